@@ -118,6 +118,13 @@ inline LPARAM PackPoint(int x, int y) {
 
 // Appends a message with the current time and pointer position.
 void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Appends a key, button or wheel message to the input, behind the input already waiting.
+void PostInputToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues the pointer's motion: the motion of Window waiting last in the input takes the
+// new position and flags, else a new WM_MOUSEMOVE is appended.
+void PostMotionToQueue(HWND window, WPARAM wParam, LPARAM lParam);
+// The keyboard and button state the thread sees follows each input message it removes.
+void InputRetrieved(const MSG& msg);
 // Drops queued messages of a destroyed window.
 void DiscardMessagesFor(HWND window);
 // A WM_TIMER that is due for a window Matches accepts (the period restarts when removed).
