@@ -110,7 +110,7 @@ void InputKey(HWND top, int vk, bool down, bool repeat, bool extended) {
     if (!down) data |= KEYDATA_RELEASED;
     const UINT message =
         system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    PostInputToQueue(KeyTarget(top), message, static_cast<WPARAM>(vk), data);
+    PostKeyToQueue(KeyTarget(top), message, static_cast<WPARAM>(vk), data);
 }
 
 void InputMouseMove(HWND top, int x, int y) {

@@ -12,10 +12,15 @@
 namespace platform {
 namespace {
 
+// Bits 0 to 15 of a key message's lParam: how many presses the message stands for.
+constexpr LPARAM kRepeatCountMask = 0xFFFF;
+
 struct QueueState {
     std::deque<MSG> Posted;
     // Keys, buttons, the wheel and the pointer's motion. A motion merges into a motion of
-    // the same window waiting at the end, so a burst of motion leaves one message.
+    // the same window waiting at the end, so a burst of motion leaves one message; a key's
+    // auto-repeat adds to the repeat count of its repeat waiting at the end, and the key's
+    // release drops that repeat.
     std::deque<MSG> Input;
     bool QuitPosted = false;
     int QuitCode = 0;
@@ -137,6 +142,30 @@ void PostMotionToQueue(HWND window, WPARAM wParam, LPARAM lParam) {
         return;
     }
     PostInputToQueue(window, WM_MOUSEMOVE, wParam, lParam);
+}
+
+void PostKeyToQueue(HWND window, UINT message, WPARAM key, LPARAM data) {
+    auto& input = Queue().Input;
+    const bool released = (data & KEYDATA_RELEASED) != 0;
+    const bool repeat = (data & KEYDATA_WAS_DOWN) && !released;
+    const auto isRepeatOfKey = [&](const MSG& m) {
+        return m.hwnd == window && m.wParam == key && (m.lParam & KEYDATA_WAS_DOWN) &&
+               !(m.lParam & KEYDATA_RELEASED) &&
+               (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN);
+    };
+    if (repeat && !input.empty() && input.back().message == message &&
+        isRepeatOfKey(input.back())) {
+        MSG& last = input.back();
+        const LPARAM count = last.lParam & kRepeatCountMask;
+        if (count < kRepeatCountMask) {
+            last.lParam = (last.lParam & ~kRepeatCountMask) | (count + 1);
+            last.time = GetTickCount();
+            return;
+        }
+    }
+    // A repeat still waiting when its key is released tells nothing more: the key is up.
+    if (released && !input.empty() && isRepeatOfKey(input.back())) input.pop_back();
+    PostInputToQueue(window, message, key, data);
 }
 
 void DiscardMessagesFor(HWND window) {

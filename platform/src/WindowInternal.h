@@ -123,6 +123,9 @@ void PostInputToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues the pointer's motion: the motion of Window waiting last in the input takes the
 // new position and flags, else a new WM_MOUSEMOVE is appended.
 void PostMotionToQueue(HWND window, WPARAM wParam, LPARAM lParam);
+// Queues a key message; an auto-repeat press joins the same key's repeat waiting last in
+// the input, counted in the repeat count of its lParam, and a release drops that repeat.
+void PostKeyToQueue(HWND window, UINT message, WPARAM key, LPARAM data);
 // The keyboard and button state the thread sees follows each input message it removes.
 void InputRetrieved(const MSG& msg);
 // Drops queued messages of a destroyed window.

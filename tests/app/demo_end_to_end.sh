@@ -10,6 +10,9 @@
 #   noimages   none of the five images: the program still runs and draws
 #   nolily     without "giglio.tga": the program still runs and draws
 # SHOT_OUT, if given, receives the window scenario's screenshot (PNG).
+# DEMO_FRAME_LOG_LIB, if set, names the frame log library (demo_frame_log), preloaded
+# into the program so the window scenario also checks frame by frame how soon the
+# picture follows a released key and a fast drag; CTest sets it.
 set -u
 
 scenario=$1
@@ -69,7 +72,12 @@ nolily) cp "$assets"/* "$run"/ && rm -f "$run/giglio.tga" ;;
 esac
 
 export SDL_VIDEODRIVER=x11
-(cd "$run" && exec "$program" >"$work/out.txt" 2>"$work/err.txt") &
+frames="$work/frames.txt"
+preload=()
+if [ -n "${DEMO_FRAME_LOG_LIB:-}" ]; then
+    preload=(env LD_PRELOAD="$(realpath "$DEMO_FRAME_LOG_LIB")" DEMO_FRAME_LOG="$frames")
+fi
+(cd "$run" && exec "${preload[@]}" "$program" >"$work/out.txt" 2>"$work/err.txt") &
 pid=$!
 trap 'kill "$pid" 2>/dev/null' EXIT
 
@@ -134,6 +142,32 @@ pct() { echo $(($1 * 100 / ($2 > 0 ? $2 : 1))); }
 scene_drawn() {
     shot "$work/now.ppm" && colours "$work/now.ppm" 0 0 1 1 && [ "$(pct "$black" "$total")" -lt 66 ]
 }
+
+# ---- Frames, from the frame log: one line "NUMBER CHECKSUM" per presented frame ----------
+frame_logged() { [ -n "${DEMO_FRAME_LOG_LIB:-}" ]; }
+last_frame() { tail -n 1 "$frames" 2>/dev/null | awk '{print $1 + 0}'; }
+frame_sum() { awk -v n="$1" '$1 == n {print $2}' "$frames"; }
+frames_reach() { [ "$(last_frame)" -ge "$1" ]; }
+# The picture has stayed the same for the last 3 frames; sets steady to its checksum.
+steady_picture() {
+    local n
+    n=$(last_frame)
+    [ "$n" -ge 3 ] || return 1
+    steady=$(frame_sum "$n")
+    [ "$(frame_sum $((n - 1)))" = "$steady" ] && [ "$(frame_sum $((n - 2)))" = "$steady" ]
+}
+# Frames FIRST to LAST all show the picture with checksum $3; prints the first that does not.
+frames_show() {
+    local n
+    for ((n = $1; n <= $2; n++)); do
+        [ "$(frame_sum "$n")" = "$3" ] || { echo "$n"; return 1; }
+    done
+}
+# The frame log from frame $1 to $2, for a failure report.
+show_frames() { echo "--- frames $1 to $2, expected $3:"; awk -v a="$1" -v b="$2" '$1 >= a && $1 <= b' "$frames"; }
+# Frames drawn after an input event ($1, the last frame presented when it was given) that
+# must already show its final picture, and how many frames are compared after them.
+settle_frames=3 compared_frames=10
 
 # Answers the question box with a key: Escape picks No, Return picks Yes.
 answer() {
@@ -204,10 +238,24 @@ window)
     nearer() { shot "$work/now.ppm" && colours "$work/now.ppm" 0 0 1 1 && [ "$black" -lt $((base_black * 8 / 10)) ]; }
     restored() { shot "$work/now.ppm" && colours "$work/now.ppm" 0 0 1 1 &&
         [ "$black" -ge $((base_black * 99 / 100)) ] && [ "$black" -le $((base_black * 101 / 100)) ]; }
+    if frame_logged; then
+        wait_until 20 steady_picture || fail "the picture never held still"
+        far=$steady
+    fi
     xdotool windowfocus --sync "$main" keydown z || fail "cannot press Z"
     wait_until 10 nearer || fail "holding Z did not bring the scene nearer (black $black, was $base_black)"
     say "Z held: black $black, was $base_black"
+    # Held on for a while, long enough for the key to repeat.
+    sleep 2
     xdotool keyup z
+    if frame_logged; then
+        released=$(last_frame)
+        first=$((released + settle_frames)) last=$((released + settle_frames + compared_frames))
+        wait_until 60 frames_reach "$last" || fail "the program stopped presenting frames"
+        late=$(frames_show "$first" "$last" "$far") ||
+            { show_frames $((released - 5)) "$last" "$far"; fail "Z released after frame $released, frame $late not yet at the far distance"; }
+        say "Z released after frame $released: frames $first to $last at the far distance"
+    fi
     wait_until 10 restored || fail "releasing Z did not restore the view (black $black, was $base_black)"
     say "Z released: black $black"
 
@@ -242,6 +290,29 @@ window)
     drag 3 0 60 || fail "cannot drag with the right button"
     wait_until 10 changed_from "$work/turned.ppm" || fail "a right drag did not move the view"
     say "right drag moved the view"
+
+    # A fast left drag, 100 motions in 1.2 s: the picture stops changing within a few
+    # frames of the button's release, however far behind the motions came.
+    if frame_logged; then
+        wait_until 20 steady_picture || fail "the picture never held still after the right drag"
+        before=$steady
+        x=$((cx + cw / 2)) y=$((cy + ch / 2))
+        motions=()
+        for step in $(seq 1 100); do
+            motions+=(mousemove $((x - 150 + step * 3)) $((y + step / 4)) sleep 0.012)
+        done
+        xdotool mousemove --sync $((x - 150)) "$y" mousedown 1 "${motions[@]}" mouseup 1 ||
+            fail "cannot drag fast"
+        released=$(last_frame)
+        first=$((released + settle_frames)) last=$((released + settle_frames + compared_frames))
+        wait_until 60 frames_reach "$last" || fail "the program stopped presenting frames"
+        final=$(frame_sum "$first")
+        [ "$final" != "$before" ] || fail "the fast drag did not turn the view"
+        late=$(frames_show "$first" "$last" "$final") ||
+            { show_frames $((released - 5)) "$last" "$final"
+              fail "button released after frame $released, the view still turned in frame $late"; }
+        say "fast drag released after frame $released: frames $first to $last unchanged"
+    fi
 
     quit_with_escape
     ;;

@@ -29,6 +29,16 @@ class Input : public OffscreenTest {
     HWND window = 0;
 };
 
+// The messages of the recording log from the keyboard and the mouse, in order.
+std::vector<UINT> InputSequence() {
+    std::vector<UINT> out;
+    for (const Seen& s : Log())
+        if ((s.Message >= WM_KEYDOWN && s.Message <= WM_CHAR) ||
+            (s.Message >= WM_MOUSEMOVE && s.Message <= WM_MBUTTONDBLCLK))
+            out.push_back(s.Message);
+    return out;
+}
+
 TEST_F(Input, KeysArriveWithVirtualKeyCodes) {
     struct Case {
         int Scancode;
@@ -68,7 +78,9 @@ TEST_F(Input, KeysArriveWithVirtualKeyCodes) {
 
 TEST_F(Input, AutoRepeatDeliversFurtherKeyDownsAndKeyStateFollows) {
     InjectKey(window, kScanZ, true);
+    PumpAll();
     InjectKey(window, kScanZ, true, true);
+    PumpAll();
     InjectKey(window, kScanZ, true, true);
     auto downs = Pumped(WM_KEYDOWN);
     ASSERT_EQ(downs.size(), 3u);
@@ -77,6 +89,38 @@ TEST_F(Input, AutoRepeatDeliversFurtherKeyDownsAndKeyStateFollows) {
     EXPECT_NE(GetKeyState('Z') & 0x8000, 0);
     InjectKey(window, kScanZ, false);
     PumpAll();
+    EXPECT_EQ(GetKeyState('Z') & 0x8000, 0);
+}
+
+// Repeats that come faster than the queue is read wait as one message with their count;
+// released before it is read, the key needs no repeat any more.
+TEST_F(Input, WaitingAutoRepeatsAddUpInOneMessageThatTheReleaseDrops) {
+    constexpr int kRepeats = 40;
+    InjectKey(window, kScanZ, true);
+    for (int i = 0; i < kRepeats; ++i)
+        InjectKey(window, kScanZ, true, true);
+    auto downs = Pumped(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].LParam & 0xFFFF, 1);
+    EXPECT_EQ(downs[0].LParam & KEYDATA_WAS_DOWN, 0);
+    EXPECT_EQ(downs[1].LParam & 0xFFFF, kRepeats);
+    EXPECT_NE(downs[1].LParam & KEYDATA_WAS_DOWN, 0);
+
+    Log().clear();
+    InjectKey(window, kScanZ, true, true);
+    InjectKey(window, kScanA, true);
+    InjectKey(window, kScanZ, true, true); // behind another key: a message of its own
+    InjectKey(window, kScanZ, true, true);
+    InjectKey(window, kScanZ, false);
+    InjectKey(window, kScanA, false);
+    PumpAll();
+    const std::vector<UINT> expected = {WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR,
+                                        WM_KEYUP,   WM_KEYUP};
+    EXPECT_EQ(InputSequence(), expected);
+    downs = Only(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].WParam, static_cast<WPARAM>('Z'));
+    EXPECT_EQ(downs[1].WParam, static_cast<WPARAM>('A'));
     EXPECT_EQ(GetKeyState('Z') & 0x8000, 0);
 }
 
@@ -178,16 +222,6 @@ bool PumpOneStep() {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
     return true;
-}
-
-// The messages of the recording log from the keyboard and the mouse, in order.
-std::vector<UINT> InputSequence() {
-    std::vector<UINT> out;
-    for (const Seen& s : Log())
-        if ((s.Message >= WM_KEYDOWN && s.Message <= WM_CHAR) ||
-            (s.Message >= WM_MOUSEMOVE && s.Message <= WM_MBUTTONDBLCLK))
-            out.push_back(s.Message);
-    return out;
 }
 
 TEST_F(Input, MotionBurstWaitsAsOneMessageWithTheLatestPositionAndButtons) {
