@@ -4,8 +4,10 @@
 #
 # usage: demo_end_to_end.sh SCENARIO PROGRAM ASSETS_DIR CLOSE_TOOL COLOUR_TOOL [SHOT_OUT]
 #   window     answer No: title, 800x600 outer size, picture, Z zoom, drags, Escape
-#   close      answer No, then close the window as a window manager would
+#   close      click the box's right-hand button (No), then close the window as a
+#              window manager would
 #   fullscreen answer Yes: the window covers the screen
+#   clickyes   click the box's left-hand button (Yes): the window covers the screen
 #   nodisplay  no X server at all: the failure goes to stderr, exit code 0
 #   noimages   none of the five images: the program still runs and draws
 #   nolily     without "giglio.tga": the program still runs and draws
@@ -179,6 +181,48 @@ answer() {
     say "window $main: client ${cw}x${ch} at +$cx+$cy"
 }
 
+# Centres of the box's two buttons, from a shot of it: the lowest row of the box that
+# crosses exactly two wide runs of pixels unlike the box's background. Sets bx1 bx2 by.
+box_buttons() {
+    local info w h row
+    info=$(xwininfo -id "$box") || return 1
+    w=$(awk '/Width:/ {print $NF}' <<<"$info")
+    h=$(awk '/Height:/ {print $NF}' <<<"$info")
+    xwd -id "$box" -silent | convert xwd:- "$work/box.png" || return 1
+    for ((row = h - 2; row > h / 2; row--)); do
+        read -r bx1 bx2 < <(convert "$work/box.png" -crop "${w}x1+0+${row}" txt:- |
+            awk 'NR == 2 { background = $3 }
+                 NR > 1 { split($1, xy, ","); x = xy[1] + 0
+                          if ($3 != background) { if (start < 0) start = x; next }
+                          if (start >= 0 && x - start >= 20) centre[++n] = int((start + x) / 2)
+                          start = -1 }
+                 BEGIN { start = -1 }
+                 END { if (n == 2) print centre[1], centre[2] }')
+        [ -n "${bx2:-}" ] && { by=$row; return 0; }
+    done
+    return 1
+}
+
+# Answers the question box by clicking its left-hand or right-hand button ($1).
+click_answer() {
+    wait_until 15 box_shown || fail "no question box"
+    box_buttons || fail "no two buttons found in the question box"
+    local bx=$bx1
+    [ "$1" = right ] && bx=$bx2
+    say "question box $box: buttons at x $bx1 and $bx2 (row $by), clicking the $1 one"
+    xdotool windowfocus --sync "$box" mousemove --window "$box" --sync "$bx" "$by" click 1 ||
+        fail "cannot click the box"
+    wait_until 20 main_shown || fail "no window titled \"$title\""
+    client_rect "$main" || fail "no geometry for the window"
+    say "window $main: client ${cw}x${ch} at +$cx+$cy"
+}
+
+# The window's outer rectangle is $1 by $2: the client inside a frame at the top-left.
+expect_outer() {
+    outer_w=$((cw + 2 * cx)) outer_h=$((ch + cy + cx))
+    [ "$outer_w" -eq "$1" ] && [ "$outer_h" -eq "$2" ] || fail "outer size ${outer_w}x${outer_h}, expected $1x$2"
+}
+
 # Escape in the window ends the program with exit code 0.
 quit_with_escape() {
     xdotool windowfocus --sync "$main" key Escape || fail "cannot press Escape"
@@ -317,7 +361,9 @@ window)
     quit_with_escape
     ;;
 close)
-    answer Escape
+    # The right-hand button is No: a window, not the whole screen.
+    click_answer right
+    expect_outer 800 600
     wait_until 20 scene_drawn || fail "the scene never appeared"
     "$close_tool" "$main" || fail "cannot send WM_DELETE_WINDOW"
     expect_exit "closing the window"
@@ -327,6 +373,13 @@ fullscreen)
     outer_w=$((cw + 2 * cx)) outer_h=$((ch + cy + cx))
     [ "$outer_w" -eq "$screen_w" ] && [ "$outer_h" -eq "$screen_h" ] ||
         fail "outer size ${outer_w}x${outer_h}, screen ${screen_w}x${screen_h}"
+    wait_until 20 scene_drawn || fail "the scene never appeared"
+    quit_with_escape
+    ;;
+clickyes)
+    # The left-hand button is Yes, as on the original platform: the whole screen.
+    click_answer left
+    expect_outer "$screen_w" "$screen_h"
     wait_until 20 scene_drawn || fail "the scene never appeared"
     quit_with_escape
     ;;
