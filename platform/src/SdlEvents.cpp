@@ -116,13 +116,18 @@ int VirtualKeyOf(const SDL_Keysym& key) {
     return kScancodeToVirtualKey[key.scancode];
 }
 
-// The top-level window an event names, else the foreground window.
+// The top-level window an event names, else the foreground window; none for a frame.
 HWND EventWindow(Uint32 windowId) {
     if (HWND h = HandleOfNative(windowId)) return h;
+    if (IsFrameNative(windowId)) return 0;
     return GetForegroundWindow();
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& e) {
+    if (IsFrameNative(e.windowID)) {
+        TranslateFrameEvent(e);
+        return;
+    }
     const HWND h = HandleOfNative(e.windowID);
     if (!h) return;
     switch (e.event) {

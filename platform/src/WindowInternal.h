@@ -72,6 +72,9 @@ struct Window {
     int PixelFormat = 0;
     std::intptr_t UserData = 0;
     void* Native = nullptr; // the backend's window (top-level windows only)
+    // The backend's window behind Native that shows the frame where no window manager
+    // draws one (a border without a caption), so the window covers its whole rectangle.
+    void* NativeFrame = nullptr;
 };
 
 struct WindowState {

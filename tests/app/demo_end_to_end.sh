@@ -50,9 +50,12 @@ if [ -z "${DEMO_E2E_INNER:-}" ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     # Parallel test runs may race for a display number; retry when the server never started.
+    # Full screen on a white root: any part of the screen the window leaves shows white.
+    root=""
+    case "$scenario" in fullscreen | clickyes) root="-wr" ;; esac
     for attempt in 1 2 3; do
         DEMO_E2E_INNER=1 DEMO_E2E_WORK="$work" \
-            xvfb-run -a -s "-screen 0 ${screen_w}x${screen_h}x24 -noreset" bash "$0" "$@"
+            xvfb-run -a -s "-screen 0 ${screen_w}x${screen_h}x24 -noreset $root" bash "$0" "$@"
         rc=$?
         [ -e "$work/started" ] && exit "$rc"
         say "X server did not start (attempt $attempt)"
@@ -223,6 +226,19 @@ expect_outer() {
     [ "$outer_w" -eq "$1" ] && [ "$outer_h" -eq "$2" ] || fail "outer size ${outer_w}x${outer_h}, expected $1x$2"
 }
 
+# The whole screen is the window's: a screenshot's outermost rows and columns, where the
+# window's border lies, show the frame colour (black), none of the white root.
+covers_screen() {
+    xwd -root -silent | convert xwd:- "$work/screen.ppm" || fail "cannot take a screenshot"
+    local edge
+    for edge in "0 0 $screen_w 1" "0 $((screen_h - 1)) $screen_w 1" "0 0 1 $screen_h" \
+        "$((screen_w - 1)) 0 1 $screen_h"; do
+        read -r _ total _ black _ < <("$colour_tool" "$work/screen.ppm" $edge)
+        [ "$black" -eq "$total" ] || fail "screen edge ($edge) not all border: $black of $total black"
+    done
+    say "the window covers the screen, border included"
+}
+
 # Escape in the window ends the program with exit code 0.
 quit_with_escape() {
     xdotool windowfocus --sync "$main" key Escape || fail "cannot press Escape"
@@ -374,6 +390,7 @@ fullscreen)
     [ "$outer_w" -eq "$screen_w" ] && [ "$outer_h" -eq "$screen_h" ] ||
         fail "outer size ${outer_w}x${outer_h}, screen ${screen_w}x${screen_h}"
     wait_until 20 scene_drawn || fail "the scene never appeared"
+    covers_screen
     quit_with_escape
     ;;
 clickyes)
@@ -381,6 +398,7 @@ clickyes)
     click_answer left
     expect_outer "$screen_w" "$screen_h"
     wait_until 20 scene_drawn || fail "the scene never appeared"
+    covers_screen
     quit_with_escape
     ;;
 noimages | nolily)
