@@ -107,13 +107,11 @@ bool InjectWindowEvent(HWND window, WindowEvent event, int a, int b) {
 bool InjectFocusLossWithHeldKeys(HWND window, const std::vector<int>& heldScancodes) {
     const Uint32 id = NativeId(window);
     if (!id) return false;
-    const Uint32 now = SDL_GetTicks();
     std::vector<SDL_Event> events;
     for (int scancode : heldScancodes) {
         if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return false;
         SDL_Event e{};
         e.type = SDL_KEYUP;
-        e.key.timestamp = now;
         e.key.windowID = id;
         e.key.state = SDL_RELEASED;
         e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
@@ -122,13 +120,12 @@ bool InjectFocusLossWithHeldKeys(HWND window, const std::vector<int>& heldScanco
     }
     SDL_Event lost{};
     lost.type = SDL_WINDOWEVENT;
-    lost.window.timestamp = now;
     lost.window.windowID = id;
     lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     events.push_back(lost);
-    // Added as they are, so the shared time stamp stays.
-    const int count = static_cast<int>(events.size());
-    return SDL_PeepEvents(events.data(), count, SDL_ADDEVENT, 0, 0) == count;
+    for (SDL_Event& e : events)
+        if (!Push(e)) return false;
+    return true;
 }
 
 std::string NativeWindowTitle(HWND window) {

@@ -43,7 +43,7 @@ enum class WindowEvent { Close, Minimized, Restored, Resized, Moved, FocusGained
 bool InjectWindowEvent(HWND window, WindowEvent event, int a = 0, int b = 0);
 
 // Pushes the events the backend gives when Window loses the focus with keys held: a
-// release of each held key (made up by the backend) and the loss, in the same instant.
+// release of each held key (made up by the backend), then the loss.
 bool InjectFocusLossWithHeldKeys(HWND window, const std::vector<int>& heldScancodes);
 // The native window's title as SDL holds it (UTF-8); empty without a native window.
 std::string NativeWindowTitle(HWND window);
