@@ -161,16 +161,19 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     }
 }
 
-// When a window loses the focus SDL releases every key it holds, in the same instant and
-// just before it reports the loss. Those releases are made up: the keys are still held,
-// and their real releases will come when they happen (to this window or another).
+// When a window loses the focus SDL releases every key it holds, just before it reports
+// the loss. Those releases are made up: the keys are still held, and their real releases
+// will come when they happen (to this window or another). A made-up release names a
+// window that no longer has SDL's keyboard focus and is followed by nothing but other
+// releases up to that window's focus loss.
 bool IsReleaseMadeUpByFocusLoss(const SDL_Event& e) {
     if (e.type != SDL_KEYUP) return false;
+    SDL_Window* native = SDL_GetWindowFromID(e.key.windowID);
+    if (!native || SDL_GetKeyboardFocus() == native) return false;
     SDL_Event next[kReleaseLookAhead];
     const int count =
         SDL_PeepEvents(next, kReleaseLookAhead, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     for (int i = 0; i < count; ++i) {
-        if (next[i].common.timestamp != e.common.timestamp) return false;
         if (next[i].type == SDL_KEYUP && next[i].key.windowID == e.key.windowID) continue;
         return next[i].type == SDL_WINDOWEVENT && next[i].window.windowID == e.key.windowID &&
                next[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST;
