@@ -138,7 +138,8 @@ void PostInputToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void PostMotionToQueue(HWND window, WPARAM wParam, LPARAM lParam) {
     auto& input = Queue().Input;
     if (!input.empty() && input.back().message == WM_MOUSEMOVE && input.back().hwnd == window) {
-        input.back() = MSG{window, WM_MOUSEMOVE, wParam, lParam, GetTickCount(), InputLastPointer()};
+        input.back() =
+            MSG{window, WM_MOUSEMOVE, wParam, lParam, GetTickCount(), InputLastPointer()};
         return;
     }
     PostInputToQueue(window, WM_MOUSEMOVE, wParam, lParam);

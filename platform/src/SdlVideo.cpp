@@ -56,8 +56,8 @@ void PlaceFrame(const Window& w) {
 
 // A frame window for a window whose own frame no window manager draws, or null.
 SDL_Window* CreateFrame(const Window& w, Uint32 clientFlags) {
-    const bool ownFrame = w.Frame.Left > 0 || w.Frame.Top > 0 || w.Frame.Right > 0 ||
-                          w.Frame.Bottom > 0;
+    const bool ownFrame =
+        w.Frame.Left > 0 || w.Frame.Top > 0 || w.Frame.Right > 0 || w.Frame.Bottom > 0;
     if (!(clientFlags & SDL_WINDOW_BORDERLESS) || !ownFrame) return nullptr;
     SDL_Window* frame = SDL_CreateWindow(
         "", w.Outer.left, w.Outer.top, std::max(1, static_cast<int>(w.Outer.right - w.Outer.left)),
@@ -258,8 +258,8 @@ void TranslateFrameEvent(const SDL_WindowEvent& e) {
     if (e.event == SDL_WINDOWEVENT_EXPOSED) PaintFrame(frame);
     // A click on the frame must not leave the frame above its window.
     if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        const auto h =
-            static_cast<HWND>(reinterpret_cast<std::uintptr_t>(SDL_GetWindowData(frame, kFrameKey)));
+        const auto h = static_cast<HWND>(
+            reinterpret_cast<std::uintptr_t>(SDL_GetWindowData(frame, kFrameKey)));
         if (SDL_Window* client = BackendSdlWindow(h)) SDL_RaiseWindow(client);
     }
 }

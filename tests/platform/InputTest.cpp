@@ -114,8 +114,8 @@ TEST_F(Input, WaitingAutoRepeatsAddUpInOneMessageThatTheReleaseDrops) {
     InjectKey(window, kScanZ, false);
     InjectKey(window, kScanA, false);
     PumpAll();
-    const std::vector<UINT> expected = {WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR,
-                                        WM_KEYUP,   WM_KEYUP};
+    const std::vector<UINT> expected = {WM_KEYDOWN, WM_CHAR,  WM_KEYDOWN,
+                                        WM_CHAR,    WM_KEYUP, WM_KEYUP};
     EXPECT_EQ(InputSequence(), expected);
     downs = Only(WM_KEYDOWN);
     ASSERT_EQ(downs.size(), 2u);
@@ -263,8 +263,8 @@ TEST_F(Input, TypedCharacterComesBeforeInputAlreadyWaiting) {
     InjectKey(window, kScanLeftShift, false);
     while (PumpOneStep()) {
     }
-    const std::vector<UINT> expected = {WM_KEYDOWN, WM_CHAR,   WM_KEYUP, WM_KEYDOWN,
-                                        WM_KEYDOWN, WM_CHAR,   WM_KEYUP, WM_KEYUP};
+    const std::vector<UINT> expected = {WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN,
+                                        WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP};
     EXPECT_EQ(InputSequence(), expected);
     const auto chars = Only(WM_CHAR);
     ASSERT_EQ(chars.size(), 2u);

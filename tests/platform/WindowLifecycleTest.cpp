@@ -207,19 +207,19 @@ TEST_F(WindowLifecycle, DefaultAndHostileSizesGiveSaneRectangles) {
         RECT Outer; // the window rectangle, relative to the parent's client area for a child
     };
     constexpr DWORD kOverlapped = WS_CAPTION | WS_SYSMENU;
+    constexpr int kDef = CW_USEDEFAULT;
+    // clang-format off
     const Case cases[] = {
-        {"pop-up, default size", WS_POPUP, false, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-         CW_USEDEFAULT, {0, 0, 0, 0}},
-        {"overlapped, default size", kOverlapped, false, CW_USEDEFAULT, CW_USEDEFAULT,
-         CW_USEDEFAULT, CW_USEDEFAULT, {0, 0, 640, 480}},
-        {"child, default size", WS_CHILD, true, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-         CW_USEDEFAULT, {0, 0, 0, 0}},
-        {"negative size", WS_POPUP, false, 5, 6, -40, INT_MIN, {5, 6, 5, 6}},
-        {"far corner", WS_CHILD, true, INT_MAX, INT_MAX, INT_MAX, 7,
+        {"pop-up, default size",     WS_POPUP,    false, kDef, kDef, kDef, kDef, {0, 0, 0, 0}},
+        {"overlapped, default size", kOverlapped, false, kDef, kDef, kDef, kDef, {0, 0, 640, 480}},
+        {"child, default size",      WS_CHILD,    true,  kDef, kDef, kDef, kDef, {0, 0, 0, 0}},
+        {"negative size",            WS_POPUP,    false, 5, 6, -40, INT_MIN,     {5, 6, 5, 6}},
+        {"far corner",               WS_CHILD,    true,  INT_MAX, INT_MAX, INT_MAX, 7,
          {32767, 32767, 65534, 32774}},
-        {"far negative corner", WS_CHILD, true, INT_MIN + 1, -70000, 10, 10,
+        {"far negative corner",      WS_CHILD,    true,  INT_MIN + 1, -70000, 10, 10,
          {-32768, -32768, -32758, -32758}},
     };
+    // clang-format on
     HWND parent = MakeWindow();
     EnsureClass("RecordingWindow");
     for (const Case& c : cases) {
