@@ -35,6 +35,8 @@ constexpr int kHandleKindShift = 12;
 constexpr HANDLE kHandleKindMask = 0xF;
 constexpr HANDLE kHandleSlotMask = 0xFFF;
 
+static_assert(static_cast<HANDLE>(HandleKind::File) <= kHandleKindMask, "every kind fits its bits");
+
 inline HandleKind KindOf(HANDLE h) {
     return static_cast<HandleKind>((h >> kHandleKindShift) & kHandleKindMask);
 }
