@@ -35,13 +35,26 @@ expect_line() {
 
 case "$mode" in
 yes|no)
-    timeout 60 "$probe" question > "$log" &
+    # With BOX_SPY (the message box spy library) the buttons handed to SDL are listed.
+    spied=$(mktemp)
+    trap 'rm -f "$log" "$spied"' EXIT
+    if [ -n "${BOX_SPY:-}" ]; then
+        LD_PRELOAD=$BOX_SPY timeout 60 "$probe" question > "$log" 2> "$spied" &
+    else
+        timeout 60 "$probe" question > "$log" &
+    fi
     pid=$!
     box=$(find_window '"Video!"') || { echo "no question box"; exit 1; }
     if [ "$mode" = yes ]; then key=Return; answer=6; else key=Escape; answer=7; fi
     xdotool windowfocus --sync "$box" key "$key"
     finish
     expect_line "ANSWER $answer 0 0"
+    if [ -n "${BOX_SPY:-}" ]; then
+        # Yes first, the Return key's default, labelled "S\xEC" (UTF-8 C3 AC); then No, Escape's.
+        buttons=$(grep '^BUTTON' "$spied")
+        expected=$(printf 'BUTTON 6 1 S\xc3\xac\nBUTTON 7 2 No')
+        [ "$buttons" = "$expected" ] || { echo "box buttons:"; echo "$buttons"; exit 1; }
+    fi
     ;;
 input)
     timeout 60 "$probe" window > "$log" &
