@@ -245,10 +245,12 @@ TEST(ExportErrors, AnUnwritableDestinationFailsWithStatusOneAndLeavesNothing) {
         fs::path File;
     };
     fs::create_directory(out / "taken.glb"); // the name is a folder: the final rename fails
+    fs::create_directory(out / "side.bin");  // the .gltf's buffer cannot be put beside it
     const Case cases[] = {
         {"read-only file system folder", "/proc/tree_export_test.glb"},
         {"no such folder", out / "missing" / "t.glb"},
         {"name taken by a folder", out / "taken.glb"},
+        {"a file beside it taken by a folder", out / "side.gltf"},
     };
     for (const Case& c : cases) {
         const RunResult r = Export({"tree", c.File.string()});
@@ -256,8 +258,8 @@ TEST(ExportErrors, AnUnwritableDestinationFailsWithStatusOneAndLeavesNothing) {
         EXPECT_NE(r.Err.find("cannot write"), std::string::npos) << c.Why << ": " << r.Err;
         EXPECT_EQ(r.Err.find("Usage:"), std::string::npos) << c.Why;
     }
-    EXPECT_EQ(out.Names(), std::vector<std::string>{"taken.glb"})
-        << "no staging folder or part left";
+    EXPECT_EQ(out.Names(), (std::vector<std::string>{"side.bin", "taken.glb"}))
+        << "no staging folder, image or main file left";
     EXPECT_TRUE(fs::is_empty(out / "taken.glb"));
 
     // A folder without write permission, where permissions bind (not for root).
