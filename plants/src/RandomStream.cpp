@@ -29,6 +29,12 @@ std::uint64_t PlantsRandomDraws() {
     return DrawCount;
 }
 
+// Restarts the stream from Seed with nothing drawn.
+void PlantsRandomSeed(std::uint32_t Seed) {
+    Stream().seed(Seed);
+    DrawCount = 0;
+}
+
 // Back to the start-up state; for tests and benchmarks only.
 void PlantsRandomReset() {
     Stream().seed(STREAM_SEED);
