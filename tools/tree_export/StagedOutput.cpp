@@ -1,0 +1,52 @@
+// Staging folder beside the destination; renames are atomic within one file system.
+#include "StagedOutput.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <unistd.h>
+
+namespace treeexport {
+
+StagedOutput::StagedOutput(const std::filesystem::path& destination)
+    : Destination(std::filesystem::absolute(destination)) {
+    const std::filesystem::path dir = Destination.parent_path();
+    std::string pattern = (dir / ("." + Destination.filename().string() + ".partXXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        Error_ = "cannot write in " + dir.string() + ": " + std::strerror(errno);
+        return;
+    }
+    Folder = pattern;
+}
+
+StagedOutput::~StagedOutput() {
+    if (Folder.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(Folder, ec);
+}
+
+std::filesystem::path StagedOutput::Stage(const std::string& name) const {
+    return Folder / name;
+}
+
+bool StagedOutput::Commit(const std::vector<std::string>& names) {
+    std::vector<std::string> order;
+    const std::string main = Destination.filename().string();
+    for (const std::string& n : names)
+        if (n != main) order.push_back(n);
+    for (const std::string& n : names)
+        if (n == main) order.push_back(n);
+    for (const std::string& n : order) {
+        std::error_code ec;
+        std::filesystem::rename(Folder / n, Destination.parent_path() / n, ec);
+        if (ec) {
+            Error_ =
+                "cannot write " + (Destination.parent_path() / n).string() + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace treeexport
