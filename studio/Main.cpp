@@ -255,7 +255,8 @@ int main(int argc, char** argv) {
         if (!Active) break;
         ApplyPending(s);
         if (auto built = s.Builder.Step()) TakeBuild(s, std::move(*built));
-        if (s.Builder.Busy()) s.Status[kPartBuild] = "building...";
+        if (s.Builder.Busy())
+            s.Status[kPartBuild] = "building... " + std::to_string(s.Builder.BusySeconds()) + " s";
         ShowStatus(s);
         DrawStudioFrame({DrawItem{&s.Gpu, TGLVector{0.0f, 0.0f, 0.0f}}});
         SwapBuffers(DCWindow);

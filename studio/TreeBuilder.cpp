@@ -4,6 +4,8 @@
 #include "TreeCapture.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +17,6 @@
 namespace studio {
 namespace {
 
-constexpr std::size_t kReadChunk = 1 << 18;
 // Child exit codes.
 constexpr int kChildWriteFailed = 3;
 
@@ -24,7 +25,7 @@ double NowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Writes all of `bytes`; false when the pipe closed.
+// Writes all of `bytes`; false when the file cannot take them.
 bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -36,10 +37,30 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+// Reads the whole file from its start; false on a read error.
+bool ReadAll(int fd, std::vector<std::uint8_t>& bytes) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || lseek(fd, 0, SEEK_SET) != 0) return false;
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 } // namespace
 
 TreeBuilder::~TreeBuilder() {
     StopChild();
+}
+
+int TreeBuilder::BusySeconds() const {
+    constexpr double kMsPerSecond = 1000.0;
+    return Busy() ? static_cast<int>((NowMs() - ChildStart) / kMsPerSecond) : 0;
 }
 
 void TreeBuilder::Request(const TreeSettings& settings) {
@@ -76,62 +97,51 @@ std::optional<BuiltTree> TreeBuilder::Step() {
 }
 
 void TreeBuilder::StartChild(const TreeSettings& settings) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
+    // The child leaves the meshes in an anonymous file: no pipe to drain frame by frame.
+    const int file = memfd_create("tree_studio_build", MFD_CLOEXEC);
+    if (file < 0) return;
     ChildStart = NowMs();
     const pid_t pid = fork();
     if (pid < 0) {
         const int saved = errno;
-        close(fds[0]);
-        close(fds[1]);
+        close(file);
         errno = saved;
         return;
     }
     if (pid == 0) {
-        // The child: record the tree (no GL is reached), send it, and leave without
-        // running any of the parent's exit handlers (its window and GL belong to the parent).
-        close(fds[0]);
+        // The child: record the tree (no GL is reached), leave it in the file, and exit
+        // without running any of the parent's exit handlers (the window and GL are the
+        // parent's).
         const std::vector<std::uint8_t> bytes = EncodeMeshes(CaptureTreeMeshes(settings));
-        _exit(WriteAll(fds[1], bytes) ? 0 : kChildWriteFailed);
+        _exit(WriteAll(file, bytes) ? 0 : kChildWriteFailed);
     }
-    close(fds[1]);
-    fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     Child = pid;
-    Pipe = fds[0];
+    Output = file;
     ChildSettings = settings;
-    Received.clear();
 }
 
 std::optional<BuiltTree> TreeBuilder::PollChild() {
-    std::uint8_t chunk[kReadChunk];
-    for (;;) {
-        const ssize_t n = read(Pipe, chunk, sizeof chunk);
-        if (n > 0) {
-            Received.insert(Received.end(), chunk, chunk + n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt; // nothing more yet: the child is still at work
-        break;                          // end of the stream: the child is done
-    }
-    close(Pipe);
-    Pipe = -1;
     int status = 0;
-    waitpid(Child, &status, 0);
+    const pid_t done = waitpid(Child, &status, WNOHANG);
+    if (done == 0) return std::nullopt; // still at work
     Child = -1;
 
     BuiltTree built;
     built.Settings = ChildSettings;
-    built.Milliseconds = NowMs() - ChildStart;
-    if (WIFSIGNALED(status)) {
+    if (done < 0) {
+        built.Error = std::string("the build was lost: ") + std::strerror(errno);
+    } else if (WIFSIGNALED(status)) {
         built.Error = std::string("the build stopped: ") + strsignal(WTERMSIG(status));
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         built.Error = "the build failed (exit code " + std::to_string(WEXITSTATUS(status)) + ")";
-    } else if (!DecodeMeshes(Received, built.Meshes)) {
-        built.Error = "the build sent an incomplete tree";
+    } else {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadAll(Output, bytes) || !DecodeMeshes(bytes, built.Meshes))
+            built.Error = "the build left an incomplete tree";
     }
-    Received.clear();
-    Received.shrink_to_fit();
+    close(Output);
+    Output = -1;
+    built.Milliseconds = NowMs() - ChildStart;
     return built;
 }
 
@@ -139,10 +149,9 @@ void TreeBuilder::StopChild() {
     if (!Busy()) return;
     kill(Child, SIGKILL);
     waitpid(Child, nullptr, 0);
-    close(Pipe);
-    Pipe = -1;
+    close(Output);
+    Output = -1;
     Child = -1;
-    Received.clear();
     // The stopped settings may be asked for again later.
     LastStarted.reset();
 }

@@ -6,7 +6,7 @@
 // the capture are single-threaded code over process-wide state (the capture tracks GL
 // state on every call, the main thread's drawing included), so no thread can run them
 // beside the drawing; a forked copy of the process can, and hands back the meshes
-// through a pipe while the window keeps drawing the old tree. A build that a newer
+// in an anonymous file while the window keeps drawing the old tree. A build that a newer
 // request makes useless is stopped.
 #pragma once
 
@@ -48,6 +48,8 @@ class TreeBuilder {
     std::optional<BuiltTree> Step();
     // True while a build runs in the child process.
     bool Busy() const { return Child > 0; }
+    // Whole seconds the running build has taken so far (0 when none runs).
+    int BusySeconds() const;
     // Builds started since construction (inline or in the child).
     std::uint64_t BuildsStarted() const { return Started; }
     // Force every build inline or every one into a child (tests); default: by levels.
@@ -64,10 +66,9 @@ class TreeBuilder {
     std::uint64_t Started = 0;
 
     pid_t Child = -1;
-    int Pipe = -1;
+    int Output = -1; // the anonymous file the child writes the meshes into
     TreeSettings ChildSettings;
     double ChildStart = 0.0;
-    std::vector<std::uint8_t> Received;
 };
 
 } // namespace studio
