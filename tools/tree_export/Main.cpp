@@ -100,18 +100,21 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     std::string assets;
     bool stats = false;
-    app.add_option("--assets", assets, "Folder of the demo's images (default: the demo's assets)")
-        ->check(CLI::ExistingDirectory);
-    app.add_flag("--stats", stats, "Print each node's vertex, triangle and material counts");
-
     std::string file;
+    // What both commands take.
+    auto common = [&](CLI::App* command) {
+        command->add_option("FILE", file, "Output file: .glb, .gltf or .obj")->required();
+        command
+            ->add_option("--assets", assets,
+                         "Folder of the demo's images (default: the demo's assets)")
+            ->check(CLI::ExistingDirectory);
+        command->add_flag("--stats", stats,
+                          "Print each node's vertex, triangle and material counts");
+    };
     CLI::App* scene = app.add_subcommand("scene", "The demo's scene: four trees on the ground");
-    scene->add_option("FILE", file, "Output file: .glb, .gltf or .obj")->required();
-    scene->fallthrough();
-
-    CLI::App* tree = app.add_subcommand("tree", "One tree");
-    tree->add_option("FILE", file, "Output file: .glb, .gltf or .obj")->required();
-    tree->fallthrough();
+    common(scene);
+    CLI::App* tree = app.add_subcommand("tree", "One tree (the demo's first unless --preset)");
+    common(tree);
     int preset = 1;
     std::optional<int> levels, quality;
     std::optional<float> height, length, radius;
@@ -137,7 +140,12 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
+        if (scene->parsed())
+            std::cout << scene->help();
+        else if (tree->parsed())
+            std::cout << tree->help();
+        else
+            std::cout << app.help("", CLI::AppFormatMode::All);
         return 0;
     } catch (const CLI::ParseError& e) {
         CLI::App* failed = scene->parsed() ? scene : tree->parsed() ? tree : &app;

@@ -37,14 +37,27 @@ bool StagedOutput::Commit(const std::vector<std::string>& names) {
         if (n != main) order.push_back(n);
     for (const std::string& n : names)
         if (n == main) order.push_back(n);
+    const std::filesystem::path dir = Destination.parent_path();
+    // A name taken by a folder cannot be replaced: refuse before anything moves.
     for (const std::string& n : order) {
         std::error_code ec;
-        std::filesystem::rename(Folder / n, Destination.parent_path() / n, ec);
-        if (ec) {
-            Error_ =
-                "cannot write " + (Destination.parent_path() / n).string() + ": " + ec.message();
+        if (std::filesystem::is_directory(dir / n, ec)) {
+            Error_ = "cannot write " + (dir / n).string() + ": it is a folder";
             return false;
         }
+    }
+    std::vector<std::string> moved;
+    for (const std::string& n : order) {
+        std::error_code ec;
+        std::filesystem::rename(Folder / n, dir / n, ec);
+        if (ec) {
+            Error_ = "cannot write " + (dir / n).string() + ": " + ec.message();
+            // Take back what was moved, so no set of files is left half written.
+            for (const std::string& m : moved)
+                std::filesystem::remove(dir / m, ec);
+            return false;
+        }
+        moved.push_back(n);
     }
     return true;
 }
