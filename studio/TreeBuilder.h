@@ -48,6 +48,8 @@ class TreeBuilder {
     std::optional<BuiltTree> Step();
     // True while a build runs in the child process.
     bool Busy() const { return Child > 0; }
+    // The running child's process id, -1 when none runs.
+    pid_t ChildProcess() const { return Child; }
     // Whole seconds the running build has taken so far (0 when none runs).
     int BusySeconds() const;
     // Builds started since construction (inline or in the child).
