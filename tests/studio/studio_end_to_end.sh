@@ -115,7 +115,7 @@ step() {
         xdotool mousemove "$mid_x" "$mid_y" key "${act#key }" || fail "cannot press ${act#key }"
         ;;
     esac
-    wait_until 120 status_shows "$count" "$expect" || fail "$act: the status never showed '$expect' (last: $(last_status))"
+    wait_until 60 status_shows "$count" "$expect" || fail "$act: the status never showed '$expect' (last: $(last_status))"
     if [ "$tree" = tree ]; then
         wait_until 30 picture_changed "$before" || fail "$act: the tree did not change"
     fi
