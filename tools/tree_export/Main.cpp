@@ -1,6 +1,5 @@
 // tree_export: the demo's scene or one tree to .glb, .gltf or .obj.
 #include "SceneCapture.h"
-#include "StagedOutput.h"
 #include "Writers.h"
 
 #include <CLI/CLI.hpp>
@@ -191,21 +190,10 @@ int main(int argc, char** argv) {
     for (const std::string& w : model.Warnings)
         std::cerr << "tree_export: warning: " << w << "\n";
 
-    StagedOutput out(destination);
-    if (!out.Ok()) {
-        bar.Done();
-        std::cerr << "tree_export: " << out.Error() << "\n";
-        return kExitWriteFailed;
-    }
     std::string error;
-    const std::string name = destination.filename().string();
-    const std::vector<std::string> files =
-        format == Format::Obj ? WriteObj(model, out, name, error)
-                              : WriteGltf(model, out, name, format == Format::Glb, error);
-    if (files.empty() || !out.Commit(files)) {
+    if (!WriteModel(model, destination, error)) {
         bar.Done();
-        std::cerr << "tree_export: " << (error.empty() ? out.Error() : error) << " (in "
-                  << destination.parent_path().string() << ")\n";
+        std::cerr << "tree_export: " << error << "\n";
         return kExitWriteFailed;
     }
     bar.Set(1.0);

@@ -17,12 +17,16 @@ void Append(void* context, void* data, int size) {
 }
 
 constexpr int kRgba = 4;
+// zlib effort of the PNG writer: stb's default (8) spends most of a scene export on five
+// small images for a few percent of their size.
+constexpr int kPngCompression = 3;
 
 } // namespace
 
 std::vector<std::uint8_t> EncodePng(const ExportImage& image) {
     std::vector<std::uint8_t> out;
     if (image.Width <= 0 || image.Height <= 0) return out;
+    stbi_write_png_compression_level = kPngCompression;
     if (stbi_write_png_to_func(Append, &out, image.Width, image.Height, kRgba, image.Rgba.data(),
                                image.Width * kRgba) == 0)
         out.clear();

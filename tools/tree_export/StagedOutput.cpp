@@ -1,5 +1,6 @@
 // Staging folder beside the destination; renames are atomic within one file system.
 #include "StagedOutput.h"
+#include "Writers.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -58,6 +59,30 @@ bool StagedOutput::Commit(const std::vector<std::string>& names) {
             return false;
         }
         moved.push_back(n);
+    }
+    return true;
+}
+
+bool WriteModel(const ExportModel& model, const std::filesystem::path& destination,
+                std::string& error) {
+    Format format;
+    if (!FormatFor(destination.filename().string(), format)) {
+        error = "unknown format: " + destination.string();
+        return false;
+    }
+    StagedOutput out(destination);
+    if (!out.Ok()) {
+        error = out.Error();
+        return false;
+    }
+    const std::string name = std::filesystem::absolute(destination).filename().string();
+    const std::vector<std::string> files =
+        format == Format::Obj ? WriteObj(model, out, name, error)
+                              : WriteGltf(model, out, name, format == Format::Glb, error);
+    if (files.empty()) return false;
+    if (!out.Commit(files)) {
+        error = out.Error();
+        return false;
     }
     return true;
 }

@@ -22,6 +22,11 @@ std::vector<std::string> WriteGltf(const ExportModel& model, const StagedOutput&
 std::vector<std::string> WriteObj(const ExportModel& model, const StagedOutput& out,
                                   const std::string& fileName, std::string& error);
 
+// Writes the model to `destination` in the format of its extension, staged beside it and
+// moved into place whole. False with the reason in `error`.
+bool WriteModel(const ExportModel& model, const std::filesystem::path& destination,
+                std::string& error);
+
 // The image as PNG bytes; empty on failure.
 std::vector<std::uint8_t> EncodePng(const ExportImage& image);
 
