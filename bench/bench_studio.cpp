@@ -83,7 +83,12 @@ void BM_RebuildToScreen(benchmark::State& state) {
     for (auto _ : state)
         Rebuild(static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_RebuildToScreen)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RebuildToScreen)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 std::size_t Differences(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     std::size_t n = 0;
@@ -131,8 +136,8 @@ int main(int argc, char** argv) {
     for (const char* level : {"3", "4"}) {
         const auto it = t.find(std::string("BM_RebuildToScreen/") + level);
         if (it == t.end()) continue;
-        std::printf("  changed setting to the new tree on screen, levels %s: %.1f ms real\n",
-                    level, it->second.Real);
+        std::printf("  changed setting to the new tree on screen, levels %s: %.1f ms real\n", level,
+                    it->second.Real);
         if (std::string(level) == "3")
             benchsupport::PrintTarget("rebuild to screen at levels 3", it->second.Real, "ms",
                                       "at most", kLatencyTargetMs);

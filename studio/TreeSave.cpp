@@ -2,7 +2,6 @@
 #include "TreeSave.h"
 
 #include "ExportModel.h"
-#include "StagedOutput.h"
 #include "Writers.h"
 
 #include "Vistral.h"
@@ -92,14 +91,9 @@ treeexport::ExportModel ModelOf(const CaptureResult& meshes) {
 
 std::string SaveTree(const CaptureResult& meshes, const std::filesystem::path& path) {
     if (meshes.Meshes.empty()) return "there is no tree to save yet";
-    const treeexport::ExportModel model = ModelOf(meshes);
-    treeexport::StagedOutput out(path);
-    if (!out.Ok()) return out.Error();
     std::string error;
-    const std::vector<std::string> files =
-        treeexport::WriteGltf(model, out, path.filename().string(), true, error);
-    if (files.empty()) return error.empty() ? "the writer failed" : error;
-    if (!out.Commit(files)) return out.Error();
+    if (!treeexport::WriteModel(ModelOf(meshes), path, error))
+        return error.empty() ? "the writer failed" : error;
     return {};
 }
 

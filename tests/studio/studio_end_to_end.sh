@@ -2,7 +2,7 @@
 # The real tree_studio under its own X server (Xvfb), driven like a user would with
 # xdotool: its buttons, its keys, a burst of keys, saving, and the ways out.
 #
-# usage: studio_end_to_end.sh SCENARIO PROGRAM ASSETS_DIR CLOSE_TOOL KEEP_DIR
+# usage: studio_end_to_end.sh SCENARIO PROGRAM ASSETS_DIR CLOSE_TOOL KEEP_DIR [SHOT_OUT]
 #   buttons  click every button: each changes the status (and the tree where it changes);
 #            save writes a .glb that assimp reads; Escape ends with 0
 #   keys     the same through the keys
@@ -12,12 +12,14 @@
 #   noimages no button pictures and no tree images: plain buttons still work
 #   nosave   a save that cannot be written says why, the program goes on, nothing is lost
 # The saved .glb of the buttons and keys runs is copied to KEEP_DIR for the validator.
+# SHOT_OUT, if given, receives a screenshot (PNG) of the window with its first tree.
 # Waits below are hang guards, never speed checks.
 set -u
 
 scenario=$1
 program=$(realpath "$2") assets=$(realpath "$3") close_tool=$(realpath "$4")
 keep=$(realpath -m "$5")
+shot_out=${6:+$(realpath -m "$6")}
 title="Tree studio"
 
 say() { echo "[$scenario] $*"; }
@@ -132,6 +134,10 @@ expect_exit() {
 
 # The first tree is on screen.
 wait_until 60 status_shows 0 "rebuilt in" || fail "the first tree never showed"
+if [ -n "$shot_out" ]; then
+    sleep 1
+    xwd -id "$main" -silent | convert xwd:- "$shot_out" || fail "cannot take the screenshot"
+fi
 
 # The controls in an order where each one changes the tree it acts on.
 controls=(
