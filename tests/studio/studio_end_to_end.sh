@@ -177,6 +177,8 @@ run_controls() {
 case "$scenario" in
 buttons)
     run_controls click
+    # Clicking the buttons leaves the keys with the window.
+    step "key Right" "seed 2  levels 3" tree
     xdotool mousemove "$mid_x" "$mid_y" key Escape
     expect_exit "Escape"
     ;;
