@@ -2,12 +2,12 @@
 // stopping the window for large trees.
 //
 // Small trees (up to kInlineLevels) are built in the frame that asks for them: they take
-// a few tens of milliseconds. Larger ones are built by a child process: the generator and
-// the capture are single-threaded code over process-wide state (the capture tracks GL
-// state on every call, the main thread's drawing included), so no thread can run them
-// beside the drawing; a forked copy of the process can, and hands back the meshes
-// in an anonymous file while the window keeps drawing the old tree. A build that a newer
-// request makes useless is stopped.
+// a few tens of milliseconds; the next level takes five times as long. Larger ones are built by a
+// child process: the generator and the capture are single-threaded code over process-wide state
+// (the capture tracks GL state on every call, the main thread's drawing included), so no thread can
+// run them beside the drawing; a forked copy of the process can, and hands back the meshes in an
+// anonymous file while the window keeps drawing the old tree. A build that a newer request makes
+// useless is stopped.
 #pragma once
 
 #include "StudioControls.h"
@@ -23,7 +23,7 @@
 
 namespace studio {
 
-constexpr int kInlineLevels = 4;
+constexpr int kInlineLevels = 3;
 
 // A finished build: its settings, the meshes (empty with Error set when it failed) and
 // the milliseconds from its start to its end.

@@ -37,7 +37,7 @@ std::uint32_t BuildList(const TreeSettings& s) {
 }
 
 // ---- Byte stream ------------------------------------------------------------------------
-constexpr std::uint32_t kMagic = 0x54534D31; // "TSM1"
+constexpr std::uint32_t kMagic = 0x54534D32; // "TSM2"
 
 template <typename T> void Put(std::vector<std::uint8_t>& out, const T& value) {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -134,8 +134,10 @@ std::vector<std::uint8_t> EncodeMeshes(const CaptureResult& result) {
         PutVector(out, m.Normals);
         PutVector(out, m.TexCoords);
         PutVector(out, m.Indices);
+        PutVector(out, m.Frames);
         Put(out, m.EmittedVertices);
     }
+    PutVector(out, result.Frames);
     return out;
 }
 
@@ -153,7 +155,8 @@ bool DecodeMeshes(const std::vector<std::uint8_t>& bytes, CaptureResult& result)
         if (!in.Get(m.Material.Texture) || !in.Get(alpha) || !in.Get(m.Material.AlphaFunc) ||
             !in.Get(m.Material.AlphaRef) || !in.Get(doubleSided) || !in.Get(twoSide) ||
             !in.Get(m.Material.Color) || !in.GetVector(m.Positions) || !in.GetVector(m.Normals) ||
-            !in.GetVector(m.TexCoords) || !in.GetVector(m.Indices) || !in.Get(m.EmittedVertices))
+            !in.GetVector(m.TexCoords) || !in.GetVector(m.Indices) || !in.GetVector(m.Frames) ||
+            !in.Get(m.EmittedVertices))
             return false;
         m.Material.AlphaTest = alpha != 0;
         m.Material.DoubleSided = doubleSided != 0;
@@ -161,13 +164,18 @@ bool DecodeMeshes(const std::vector<std::uint8_t>& bytes, CaptureResult& result)
         const std::size_t vertices = m.Positions.size() / 3;
         // Every array must describe the same vertices, and every index name one of them.
         if (m.Positions.size() % 3 != 0 || m.Normals.size() != vertices * 3 ||
-            m.TexCoords.size() != vertices * 2 || m.Indices.size() % 3 != 0)
+            m.TexCoords.size() != vertices * 2 || m.Indices.size() % 3 != 0 ||
+            (!m.Frames.empty() && m.Frames.size() != vertices))
             return false;
         for (std::uint32_t index : m.Indices)
             if (index >= vertices) return false;
         r.Meshes.push_back(std::move(m));
     }
-    if (!in.AtEnd()) return false;
+    if (!in.GetVector(r.Frames) || !in.AtEnd()) return false;
+    // Every vertex's frame must be one of the result's frames.
+    for (const CaptureMesh& m : r.Meshes)
+        for (std::uint32_t frame : m.Frames)
+            if (frame >= r.Frames.size()) return false;
     result = std::move(r);
     return true;
 }

@@ -21,8 +21,9 @@ vistral::capture::CaptureResult CaptureTreeMeshes(const TreeSettings& settings);
 // placed where the demo places it, in one capture: one mesh per material over all four.
 vistral::capture::CaptureResult CaptureDemoTrees();
 
-// The meshes as bytes and back (without frames and textures), for a build that ran in
-// another process. Decode returns false on a short or malformed buffer.
+// The meshes and the branch frames as bytes and back (texture images stay with the
+// capture), for a build that ran in another process. Decode returns false on a short or malformed
+// buffer.
 std::vector<std::uint8_t> EncodeMeshes(const vistral::capture::CaptureResult& result);
 bool DecodeMeshes(const std::vector<std::uint8_t>& bytes, vistral::capture::CaptureResult& result);
 

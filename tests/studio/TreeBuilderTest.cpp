@@ -34,7 +34,13 @@ void ExpectSameMeshes(const CaptureResult& a, const CaptureResult& b) {
         EXPECT_EQ(a.Meshes[i].Normals, b.Meshes[i].Normals) << i;
         EXPECT_EQ(a.Meshes[i].TexCoords, b.Meshes[i].TexCoords) << i;
         EXPECT_EQ(a.Meshes[i].Indices, b.Meshes[i].Indices) << i;
+        EXPECT_EQ(a.Meshes[i].Frames, b.Meshes[i].Frames) << i;
         EXPECT_EQ(a.Meshes[i].EmittedVertices, b.Meshes[i].EmittedVertices) << i;
+    }
+    ASSERT_EQ(a.Frames.size(), b.Frames.size());
+    for (std::size_t i = 0; i < a.Frames.size(); ++i) {
+        EXPECT_EQ(a.Frames[i].Parent, b.Frames[i].Parent) << i;
+        EXPECT_EQ(a.Frames[i].Matrix, b.Frames[i].Matrix) << i;
     }
 }
 
@@ -97,11 +103,17 @@ TEST(MeshBytes, DamagedStreamsAreRefusedAndLeaveTheResultAlone) {
     std::vector<std::uint8_t> magic = good;
     magic[0] ^= 1;
     refused(magic, "magic");
-    // The last index of the last mesh names a vertex past the end.
-    std::vector<std::uint8_t> index = good;
-    const std::size_t lastIndex = index.size() - sizeof(std::uint64_t) - sizeof(std::uint32_t);
-    index[lastIndex + 3] = 0x7F;
-    refused(index, "index out of range");
+    // Streams of well-formed bytes that describe broken meshes.
+    CaptureResult index = tree;
+    index.Meshes.back().Indices.back() =
+        static_cast<std::uint32_t>(index.Meshes.back().VertexCount());
+    refused(EncodeMeshes(index), "index past the last vertex");
+    CaptureResult frame = tree;
+    frame.Meshes.front().Frames.front() = static_cast<std::uint32_t>(frame.Frames.size());
+    refused(EncodeMeshes(frame), "frame past the last frame");
+    CaptureResult normals = tree;
+    normals.Meshes.front().Normals.pop_back();
+    refused(EncodeMeshes(normals), "normals of fewer vertices");
 }
 
 TEST(TreeBuilder, NothingAskedNothingBuilt) {
