@@ -60,7 +60,6 @@ void BM_ExportScene(benchmark::State& state) {
     const fs::path file = OutFolder / "scene.glb";
     treeexport::ExportModel model;
     for (auto _ : state) {
-        PlantsRandomSeed(0);
         model = treeexport::CaptureScene(benchsupport::AssetsFolder());
         std::string error;
         if (!treeexport::WriteModel(model, file, error)) state.SkipWithError(error.c_str());

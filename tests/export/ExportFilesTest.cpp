@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -155,6 +156,13 @@ TEST(ExportContent, MaterialsAreTheDemosAndSpritesAreMaskedAndDoubleSided) {
     EXPECT_TRUE(fs::exists(out / "scene.bin"));
 }
 
+// The number after `label` in assimp's info listing; -1 when it is not there.
+long InfoFigure(const std::string& listing, const std::string& label) {
+    const std::size_t at = listing.find(label);
+    if (at == std::string::npos) return -1;
+    return std::strtol(listing.c_str() + at + label.size(), nullptr, 10);
+}
+
 TEST(ExportContent, AssimpReadsEveryFormat) {
     TempFolder out;
     for (const char* name : {"t.glb", "t.gltf", "t.obj"}) {
@@ -162,9 +170,8 @@ TEST(ExportContent, AssimpReadsEveryFormat) {
         ASSERT_EQ(r.Status, 0) << name << r.Err;
         const RunResult info = exporttest::Run({"assimp", "info", (out / name).string()});
         EXPECT_EQ(info.Status, 0) << name << info.Err;
-        EXPECT_NE(info.Out.find("Faces:              52786"), std::string::npos)
-            << name << info.Out;
-        EXPECT_NE(info.Out.find("Materials:          4"), std::string::npos) << name << info.Out;
+        EXPECT_EQ(InfoFigure(info.Out, "Faces:"), 52786) << name << info.Out;
+        EXPECT_EQ(InfoFigure(info.Out, "Materials:"), 4) << name << info.Out;
     }
     EXPECT_TRUE(fs::exists(out / "t.mtl"));
     EXPECT_TRUE(fs::exists(out / "t_leaf.png"));

@@ -190,6 +190,7 @@ TreeParams PresetParams(int preset) {
 
 ExportModel CaptureScene(const std::filesystem::path& assets) {
     ModelBuilder builder(assets);
+    PlantsRandomSeed(0); // the stream as the demo starts it, whatever ran before
     CaptureBegin(CaptureMode::Record);
     TreeDrawingState();
     InFolder(assets, [] { OpenGL_CreateList(); });

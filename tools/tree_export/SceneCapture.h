@@ -32,7 +32,8 @@ TreeParams PresetParams(int preset);
 // Called with the fraction done (0..1) while a long build runs.
 using Progress = std::function<void(double)>;
 
-// The demo's scene: the ground and the four trees at their places, images from `assets`.
+// The demo's scene: the ground and the four trees at their places, images from `assets`;
+// the generator's stream restarts from seed 0 first, as in the demo.
 ExportModel CaptureScene(const std::filesystem::path& assets);
 // One tree at the origin, images from `assets`.
 ExportModel CaptureTree(const TreeParams& params, const std::filesystem::path& assets,
