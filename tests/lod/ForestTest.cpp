@@ -129,4 +129,25 @@ TEST(Forest, InstancingCellsHoldAtMostTheLimit) {
     }
 }
 
+// Trees crowded into one corner of a large area fall into one ground cell, which is
+// cut into groups of at most the limit, each tree in exactly one group.
+TEST(Forest, CrowdedCellIsSplit) {
+    const ForestRequest q = Request(300, 1000, 1000, 1);
+    std::vector<ForestPlacement> p(q.Count);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        p[i].X = -400.0f + 0.01f * static_cast<float>(i % 17);
+        p[i].Z = -400.0f + 0.01f * static_cast<float>(i / 17);
+    }
+    const auto cells = ForestCells(p, q);
+    std::vector<std::size_t> seen;
+    for (const auto& cell : cells) {
+        EXPECT_LE(cell.size(), kForestCellLimit);
+        seen.insert(seen.end(), cell.begin(), cell.end());
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(seen.size(), q.Count);
+    EXPECT_EQ(cells.size(), (q.Count + kForestCellLimit - 1) / kForestCellLimit);
+}
+
 } // namespace
