@@ -20,6 +20,9 @@ using capture::CaptureResult;
 // The small fruit tree is mostly thick bark that the simplifier may not move by more
 // than its bound, so its level 1 thins its few leaves harder than the others'.
 constexpr double kLevelOneLimit[] = {0.02, 0.02, 0.02, 0.05};
+// Level 2 (a fifth of the triangles, thinned leaves) has no bound of its own to meet;
+// this one catches leaves or bark out of place.
+constexpr double kLevelTwoLimit[] = {0.30, 0.30, 0.30, 0.30};
 // The impostor against the whole tree: its box within kBoxSlack pixels, its covered
 // pixels within [kCoverMin, kCoverMax] of the tree's (the quads beside the one facing the
 // viewer add some), its mean colour within kColourSlack of 255.
@@ -34,26 +37,36 @@ constexpr float kViewStep = 360.0f / treekit::kImpostorViews;
 
 class LodPixels : public testsupport::GlTest {};
 
-TEST_F(LodPixels, LevelOneAtItsSwitchDistanceLooksLikeTheWholeTree) {
+// Level k drawn at the distance where a viewer switches to it, from each baked view,
+// against the whole tree at that distance.
+void CompareLevel(std::size_t level, const double (&limit)[4]) {
     for (std::size_t t = 0; t < lodtest::DemoTrees().size(); ++t) {
         const CaptureResult& tree = lodtest::DemoTrees()[t];
         const auto chain = treekit::BuildLodChain(tree, treekit::kDefaultLodRatios, kSeed);
         treekit::LodDrawable whole = treekit::UploadLodDrawable(chain[0]);
-        treekit::LodDrawable one = treekit::UploadLodDrawable(chain[1]);
-        const float d = treekit::LodSwitchDistance(1, treekit::MeasureBounds(tree).Height());
+        treekit::LodDrawable reduced = treekit::UploadLodDrawable(chain.at(level));
+        const float d = treekit::LodSwitchDistance(static_cast<int>(level),
+                                                   treekit::MeasureBounds(tree).Height());
         for (int v = 0; v < treekit::kImpostorViews; ++v) {
             const float yaw = v * kViewStep;
-            const auto pa = lodtest::DrawAt(whole, tree, d, yaw);
-            const auto pb = lodtest::DrawAt(one, tree, d, yaw);
-            const auto diff = lodtest::ComparePictures(pa, pb);
-            std::printf("tree %zu yaw %.1f: %zu of %zu differ (%.2f %%)\n", t, yaw, diff.Differing,
-                        diff.TreePixels, 100.0 * diff.Share());
+            const auto diff = lodtest::ComparePictures(lodtest::DrawAt(whole, tree, d, yaw),
+                                                       lodtest::DrawAt(reduced, tree, d, yaw));
+            std::printf("level %zu tree %zu yaw %5.1f: %4zu of %5zu differ (%.2f %%)\n", level, t,
+                        yaw, diff.Differing, diff.TreePixels, 100.0 * diff.Share());
             EXPECT_GT(diff.TreePixels, 1000u);
-            EXPECT_LE(diff.Share(), kLevelOneLimit[t]) << "tree " << t << " yaw " << yaw;
+            EXPECT_LE(diff.Share(), limit[t]) << "tree " << t << " yaw " << yaw;
         }
         treekit::ReleaseLodDrawable(whole);
-        treekit::ReleaseLodDrawable(one);
+        treekit::ReleaseLodDrawable(reduced);
     }
+}
+
+TEST_F(LodPixels, LevelOneAtItsSwitchDistanceLooksLikeTheWholeTree) {
+    CompareLevel(1, kLevelOneLimit);
+}
+
+TEST_F(LodPixels, LevelTwoAtItsSwitchDistanceLooksLikeTheWholeTree) {
+    CompareLevel(2, kLevelTwoLimit);
 }
 
 // Drawn at its switch distance from each baked view and halfway between two, the
