@@ -103,7 +103,25 @@ void PoseWind(const Skeleton& skeleton, const WindAnimation& wind, double second
     }
 }
 
-// v + sum of w * (S - I) v: a vertex whose joints rest keeps its exact input.
+namespace {
+
+// out = in + D in (+ the translation for a point).
+inline void AddDelta(const float* d, const float* in, float* out) {
+    out[0] = in[0] + (d[0] * in[0] + d[3] * in[1] + d[6] * in[2] + d[9]);
+    out[1] = in[1] + (d[1] * in[0] + d[4] * in[1] + d[7] * in[2] + d[10]);
+    out[2] = in[2] + (d[2] * in[0] + d[5] * in[1] + d[8] * in[2] + d[11]);
+}
+inline void AddLinearDelta(const float* d, const float* in, float* out) {
+    out[0] = in[0] + (d[0] * in[0] + d[3] * in[1] + d[6] * in[2]);
+    out[1] = in[1] + (d[1] * in[0] + d[4] * in[1] + d[7] * in[2]);
+    out[2] = in[2] + (d[2] * in[0] + d[5] * in[1] + d[8] * in[2]);
+}
+
+} // namespace
+
+// v + sum of w * (S - I) v: a vertex whose joints rest keeps its exact input. Most
+// vertices follow one joint, whose rigid turn keeps a normal's length; a blended normal
+// is given its length back.
 void SkinVertices(const WindPose& pose, const SkinWeights& skin, const float* positions,
                   const float* normals, std::size_t count, float* skinnedPositions,
                   float* skinnedNormals) {
@@ -117,21 +135,26 @@ void SkinVertices(const WindPose& pose, const SkinWeights& skin, const float* po
         const float* wv = weights + v * SKIN_INFLUENCES;
         const float* p = positions + 3 * v;
         float* out = skinnedPositions + 3 * v;
-        bool moves = false;
-        for (std::size_t i = 0; i < SKIN_INFLUENCES && wv[i] != 0.0f; ++i)
-            moves = moves || moving[jv[i]];
+        const float* n = withNormals ? normals + 3 * v : nullptr;
+        float* on = withNormals ? skinnedNormals + 3 * v : nullptr;
+        std::size_t influences = 1;
+        bool moves = moving[jv[0]] != 0;
+        for (; influences < SKIN_INFLUENCES && wv[influences] != 0.0f; ++influences)
+            moves = moves || moving[jv[influences]] != 0;
         if (!moves) {
-            out[0] = p[0];
-            out[1] = p[1];
-            out[2] = p[2];
-            if (withNormals)
-                std::memcpy(skinnedNormals + 3 * v, normals + 3 * v, 3 * sizeof(float));
+            std::memcpy(out, p, 3 * sizeof(float));
+            if (n) std::memcpy(on, n, 3 * sizeof(float));
+            continue;
+        }
+        if (influences == 1) {
+            const float* d = deltas + jv[0] * kDeltaFloats;
+            AddDelta(d, p, out);
+            if (n) AddLinearDelta(d, n, on);
             continue;
         }
         float dp[3] = {0.0f, 0.0f, 0.0f};
         float dn[3] = {0.0f, 0.0f, 0.0f};
-        const float* n = withNormals ? normals + 3 * v : nullptr;
-        for (std::size_t i = 0; i < SKIN_INFLUENCES && wv[i] != 0.0f; ++i) {
+        for (std::size_t i = 0; i < influences; ++i) {
             const float w = wv[i];
             const float* d = deltas + jv[i] * kDeltaFloats;
             for (int r = 0; r < 3; ++r)
@@ -143,11 +166,9 @@ void SkinVertices(const WindPose& pose, const SkinWeights& skin, const float* po
         for (int r = 0; r < 3; ++r)
             out[r] = p[r] + dp[r];
         if (n) {
-            float* on = skinnedNormals + 3 * v;
             const float m[3] = {n[0] + dn[0], n[1] + dn[1], n[2] + dn[2]};
             const float before = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
             const float after = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
-            // Blending shortens a normal a little; give it back its length.
             const float k = after > 0.0f ? std::sqrt(before / after) : 1.0f;
             for (int r = 0; r < 3; ++r)
                 on[r] = m[r] * k;
