@@ -42,9 +42,10 @@ double Unit(std::uint64_t seed, std::uint64_t a, std::uint64_t b) {
     return static_cast<double>(Mix(Mix(Mix(seed) ^ a) ^ b) >> 11) / kTwoTo53;
 }
 
-std::string Reason(const char* what, double value) {
+// The reason, with the range's limits and the value given.
+std::string Reason(const char* what, double low, double high, double value) {
     char text[160];
-    std::snprintf(text, sizeof text, what, value);
+    std::snprintf(text, sizeof text, what, low, high, value);
     return text;
 }
 
@@ -59,14 +60,17 @@ Vec3 AxisAcross(double directionDegrees) {
 
 std::string WindParameterError(const WindParameters& p) {
     if (!std::isfinite(p.Period) || p.Period <= 0.0 || p.Period > WIND_MAX_PERIOD)
-        return Reason("the wind period must be more than 0 and at most 60 seconds, not %g",
-                      p.Period);
+        return Reason("the wind period must be more than %g and at most %g seconds, not %g", 0.0,
+                      WIND_MAX_PERIOD, p.Period);
     if (!std::isfinite(p.Rate) || p.Rate < WIND_MIN_RATE || p.Rate > WIND_MAX_RATE)
-        return Reason("the wind rate must be from 1 to 60 keys a second, not %g", p.Rate);
+        return Reason("the wind rate must be from %g to %g keys a second, not %g", WIND_MIN_RATE,
+                      WIND_MAX_RATE, p.Rate);
     if (!std::isfinite(p.Strength) || p.Strength < 0.0 || p.Strength > 1.0)
-        return Reason("the wind strength must be from 0 to 1, not %g", p.Strength);
+        return Reason("the wind strength must be from %g to %g, not %g", 0.0, 1.0, p.Strength);
     if (!std::isfinite(p.Direction))
-        return Reason("the wind direction must be a finite number of degrees, not %g", p.Direction);
+        return Reason("the wind direction must be a finite number of degrees (%g to %g is one "
+                      "turn), not %g",
+                      0.0, kDegreesPerTurn, p.Direction);
     return {};
 }
 

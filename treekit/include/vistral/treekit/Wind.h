@@ -89,14 +89,16 @@ struct WindPose {
 };
 
 // The pose at `seconds` (any time: the loop repeats; keys are interpolated in angle, as
-// glTF's linear rotation sampler does). `pose` keeps its storage from call to call.
+// glTF's linear rotation sampler does). `pose` keeps its storage from call to call. A
+// wind built for another skeleton (another joint count) gives the rest pose.
 void PoseWind(const Skeleton& skeleton, const WindAnimation& wind, double seconds, WindPose& pose);
 // The rest pose: nothing moves.
 void RestPose(const Skeleton& skeleton, WindPose& pose);
 
 // Skins `count` vertices: positions (3 floats each) and, when both are given, normals into
-// the caller's arrays, which must not overlap the inputs. Vertices whose joints do not
-// move are copied unchanged, so the rest pose reproduces the captured mesh bit for bit.
+// the caller's arrays, which must not overlap the inputs. The pose and the skin must come
+// from the same skeleton. Vertices whose joints do not move are copied unchanged, so the
+// rest pose reproduces the captured mesh bit for bit.
 void SkinVertices(const WindPose& pose, const SkinWeights& skin, const float* positions,
                   const float* normals, std::size_t count, float* skinnedPositions,
                   float* skinnedNormals);
