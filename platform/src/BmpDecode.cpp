@@ -23,7 +23,6 @@ constexpr std::uint32_t kCoreEntryBytes = 3;
 constexpr std::uint32_t kInfoEntryBytes = 4;
 constexpr std::uint32_t kMaskBytes = 4;
 constexpr int kMaxPalettedBits = 8;
-constexpr std::uint8_t kOpaqueAlpha = 0xFF;
 
 // RLE escape codes (the byte after a zero count).
 constexpr std::uint8_t kRleEndOfLine = 0;
@@ -144,20 +143,18 @@ bool ReadColourTable(const ByteView& file, const BmpHeader& h, std::uint64_t pix
     return true;
 }
 
-// Copies uncompressed rows, turning a top-down image over.
-bool CopyRows(const ByteView& file, std::uint64_t pixelOffset, bool topDown, Dib& out) {
-    const auto stride = static_cast<std::uint64_t>(out.Stride);
-    const auto rows = static_cast<std::uint64_t>(out.Height);
-    if (!file.Has(pixelOffset, stride * rows)) return false;
-    for (std::uint64_t r = 0; r < rows; ++r) {
-        const std::uint64_t from = topDown ? rows - 1 - r : r;
-        std::memcpy(out.Bits.data() + r * stride, file.Data + pixelOffset + from * stride,
-                    static_cast<std::size_t>(stride));
-    }
+// Copies uncompressed rows in the file's own order, as a DIB section holds them: bottom row
+// first, or top row first for a top-down image (the Dib then says TopDown).
+bool CopyRows(const ByteView& file, std::uint64_t pixelOffset, Dib& out) {
+    const auto bytes =
+        static_cast<std::uint64_t>(out.Stride) * static_cast<std::uint64_t>(out.Height);
+    if (!file.Has(pixelOffset, bytes)) return false;
+    std::memcpy(out.Bits.data(), file.Data + pixelOffset, static_cast<std::size_t>(bytes));
     return true;
 }
 
-// Rearranges 32-bit pixels with their own masks into blue, green, red, alpha bytes.
+// Rearranges 32-bit pixels with their own masks into blue, green, red, alpha bytes. Without
+// an alpha mask the fourth byte stays what the file holds there: it is uploaded as alpha.
 void NormaliseMasked32(const std::uint32_t (&masks)[4], Dib& out) {
     for (std::size_t o = 0; o + 4 <= out.Bits.size(); o += 4) {
         std::uint8_t* p = out.Bits.data() + o;
@@ -167,7 +164,7 @@ void NormaliseMasked32(const std::uint32_t (&masks)[4], Dib& out) {
         p[0] = static_cast<std::uint8_t>(MaskedChannel(v, masks[2]));
         p[1] = static_cast<std::uint8_t>(MaskedChannel(v, masks[1]));
         p[2] = static_cast<std::uint8_t>(MaskedChannel(v, masks[0]));
-        p[3] = masks[3] ? static_cast<std::uint8_t>(MaskedChannel(v, masks[3])) : kOpaqueAlpha;
+        if (masks[3]) p[3] = static_cast<std::uint8_t>(MaskedChannel(v, masks[3]));
     }
     out.RedMask = 0x00FF0000;
     out.GreenMask = 0x0000FF00;
@@ -233,7 +230,7 @@ bool DecodeRle(const ByteView& file, std::uint64_t pos, bool fourBit, Dib& out) 
 
 } // namespace
 
-// Decodes a whole BMP file into a bottom-up DIB.
+// Decodes a whole BMP file into a DIB whose rows keep the file's order.
 bool DecodeBmp(const std::uint8_t* data, std::size_t size, Dib& out) {
     if (!data) return false;
     const ByteView file{data, size};
@@ -258,6 +255,7 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, Dib& out) {
     out.Width = static_cast<int>(h.Width);
     out.Height = static_cast<int>(height);
     out.BitCount = h.BitCount;
+    out.TopDown = topDown;
     if (h.HasMasks && h.BitCount == 16) {
         out.RedMask = h.Masks[0];
         out.GreenMask = h.Masks[1];
@@ -268,7 +266,7 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, Dib& out) {
 
     if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4)
         return DecodeRle(file, pixelOffset, h.Compression == BI_RLE4, out);
-    if (!CopyRows(file, pixelOffset, topDown, out)) return false;
+    if (!CopyRows(file, pixelOffset, out)) return false;
     if (h.HasMasks && h.BitCount == 32) NormaliseMasked32(h.Masks, out);
     return true;
 }

@@ -1,5 +1,5 @@
-// The BMP file decoder: file bytes in, a bottom-up DIB out. Needs no display, no GL and
-// no GDI handles, so tests and the fuzzer call it directly.
+// The BMP file decoder: file bytes in, a DIB with the file's row order out. Needs no display, no GL
+// and no GDI handles, so tests and the fuzzer call it directly.
 #pragma once
 
 #include "GdiDib.h"

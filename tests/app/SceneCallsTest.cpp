@@ -11,7 +11,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -295,6 +298,163 @@ TEST_F(DemoCalls, WithoutTheLilyImageFlowersBindTheDefaultTexture) {
     }
     // Leaves keep their own image.
     EXPECT_EQ(CountOrgans(Tree[1]).Leaves, 2525);
+}
+
+// ---- The tree table, read back from the lists ---------------------------------------------
+
+// The demo's four trees: levels, limb height factor, length, radius, leaves on inner levels.
+struct TableRow {
+    int NumLevel;
+    float H, Len, Radius;
+    bool BaseLeaf;
+};
+const TableRow kTreeTable[TREE_COUNT] = {
+    {3, 1.0f, 5.76f, 0.1536f, true},
+    {3, 1.0f, 5.76f, 0.1536f, false},
+    {3, 0.07f, 4.32f, 0.1536f, false},
+    {2, 1.0f, 2.16f, 0.1344f, true},
+};
+constexpr int kQuality = 6;
+constexpr double kLenMult = 0.78f, kThiMult = 0.6f, kLimbOffset = 0.52f;
+
+// Organs of a branch with `depth` levels still to grow, as the generator's table gives them.
+int Leaves(int depth, bool baseLeaf) {
+    if (depth > 1 && !baseLeaf) return 0;
+    return std::max(16 - depth * depth + 1, 0);
+}
+int Flowers(int depth) {
+    return depth <= 1 ? 10 - depth * depth : 0;
+}
+int Fruits(int depth) {
+    return depth == 1 ? 4 : 0;
+}
+// Draws of one branch before its children: length, two per leaf and flower, one per fruit.
+std::uint64_t OwnDraws(int depth, bool baseLeaf) {
+    return 1 + 2 * Leaves(depth, baseLeaf) + 2 * Flowers(depth) + Fruits(depth);
+}
+// Draws of a whole subtree: the branch, the common turn, the main child, and for each of the
+// four side limbs its turn, its height and its subtree.
+std::uint64_t SubtreeDraws(int depth, bool baseLeaf) {
+    if (depth == 0) return OwnDraws(0, baseLeaf);
+    const std::uint64_t child = SubtreeDraws(depth - 1, baseLeaf);
+    return OwnDraws(depth, baseLeaf) + 1 + child + 4 * (2 + child);
+}
+
+float Single(double value) {
+    return static_cast<float>(value);
+}
+
+// One branch as its list holds it: the joint sphere's first vertex (its pole, at
+// (0, CurLen, Radius - 0.003)), the cylinder's first vertex ((Radius, 0, CurLen)), and
+// the strips of both.
+struct ListedBranch {
+    std::vector<double> Pole, CylinderTop;
+    int SphereStrips = 0;
+    std::size_t CylinderStripVertices = 0;
+};
+
+ListedBranch BranchAt(const std::vector<glrec::Call>& calls, std::size_t bark) {
+    ListedBranch b;
+    std::size_t k = bark;
+    for (; k < calls.size() && calls[k].Name != "glRotatef"; ++k) {
+        if (calls[k].Name == "glBegin") ++b.SphereStrips;
+        if (calls[k].Name == "glVertex3f" && b.Pole.empty()) b.Pole = calls[k].Args;
+    }
+    EXPECT_EQ(calls[k].Args, (std::vector<double>{-90, 1, 0, 0})) << "the cylinder's turn";
+    for (; k < calls.size() && calls[k].Name != "glEnd"; ++k) {
+        if (calls[k].Name != "glVertex3f") continue;
+        if (b.CylinderTop.empty()) b.CylinderTop = calls[k].Args;
+        ++b.CylinderStripVertices;
+    }
+    return b;
+}
+
+// Each list's trunk and first side limb, against the table: lengths and radii from Len and
+// Radius through the stream (its position fixed by the levels and leaves of the trees before),
+// the limb's height from H, the strips from Quality, the trunk's leaves from NumLevel and
+// BaseLeaf, the branch count from NumLevel.
+TEST_F(DemoCalls, EachListsTrunkAndFirstLimbFollowTheTreeTable) {
+    Build(scenetest::ALL_IMAGES);
+    std::mt19937 stream(0);
+    std::vector<double> draws(30000);
+    for (double& r : draws)
+        r = stream() / 4294967296.0;
+
+    std::uint64_t start = 0;
+    for (int t = 0; t < TREE_COUNT; ++t) {
+        SCOPED_TRACE(testing::Message() << "tree " << t);
+        const TableRow& row = kTreeTable[t];
+        const auto* calls = glrec::List(Tree[t]);
+        ASSERT_NE(calls, nullptr);
+
+        // Bark binds with the matrix depth of each; the trunk's children sit at depth 2.
+        int depth = 0, trunkLeaves = 0, barks = 0;
+        std::vector<std::size_t> children;
+        std::size_t limbTranslate = 0, limbTurn = 0;
+        for (std::size_t k = 0; k < calls->size(); ++k) {
+            const auto& c = (*calls)[k];
+            if (c.Name == "glPushMatrix") ++depth;
+            if (c.Name == "glPopMatrix") --depth;
+            if (c.Name == "glRotatef" && depth == 1 && c.Args[2] == 1 && children.size() == 1)
+                limbTurn = k;
+            if (c.Name == "glTranslatef" && depth == 2 && children.size() == 1) limbTranslate = k;
+            if (c.Name != "glBindTexture") continue;
+            const auto texture = static_cast<GLuint>(c.Args[1]);
+            if (texture == TextureTGA2[0].TexID && children.empty()) ++trunkLeaves;
+            if (texture != TextureID2[1]) continue;
+            ++barks;
+            if (depth == 2) children.push_back(k);
+        }
+        ASSERT_EQ((*calls)[0].Name, "glBindTexture") << "the trunk's bark comes first";
+        int branches = 0;
+        for (int level = 0, width = 1; level <= row.NumLevel; ++level, width *= 5)
+            branches += width;
+        EXPECT_EQ(barks, branches);
+        EXPECT_EQ(trunkLeaves, Leaves(row.NumLevel, row.BaseLeaf));
+        ASSERT_EQ(children.size(), 5u);
+        ASSERT_NE(limbTurn, 0u);
+        ASSERT_NE(limbTranslate, 0u);
+
+        // The trunk.
+        const float trunkLen = Single(row.Len * kLenMult);
+        const float trunkCurLen = Single((draws[start] / 2 + 0.75) * trunkLen);
+        const float trunkRadius = Single(row.Radius * kThiMult);
+        const ListedBranch trunk = BranchAt(*calls, 0);
+        ASSERT_EQ(trunk.Pole.size(), 3u);
+        ASSERT_EQ(trunk.CylinderTop.size(), 3u);
+        EXPECT_FLOAT_EQ(static_cast<float>(trunk.Pole[1]), trunkCurLen);
+        EXPECT_FLOAT_EQ(static_cast<float>(trunk.Pole[2]), Single(trunkRadius - 0.003));
+        EXPECT_FLOAT_EQ(static_cast<float>(trunk.CylinderTop[0]), trunkRadius);
+        EXPECT_FLOAT_EQ(static_cast<float>(trunk.CylinderTop[2]), trunkCurLen);
+        EXPECT_EQ(trunk.SphereStrips, kQuality);
+        EXPECT_EQ(trunk.CylinderStripVertices, 2u * (kQuality + 1));
+
+        // The first side limb: its turn, height and length draws follow the trunk's own
+        // draws, the common turn and the main child's whole subtree.
+        const std::uint64_t limb = start + OwnDraws(row.NumLevel, row.BaseLeaf) + 1 +
+                                   SubtreeDraws(row.NumLevel - 1, row.BaseLeaf);
+        EXPECT_FLOAT_EQ(static_cast<float>((*calls)[limbTurn].Args[0]),
+                        Single((draws[limb] + 0.5) * (360.0 / 3)));
+        const double height =
+            (kLimbOffset + draws[limb + 1] * (1 - kLimbOffset)) * trunkCurLen * row.H;
+        EXPECT_EQ((*calls)[limbTranslate].Args[0], 0.0);
+        EXPECT_FLOAT_EQ(static_cast<float>((*calls)[limbTranslate].Args[1]), Single(height));
+        const float limbLen = Single(trunkLen * kLenMult);
+        const float limbCurLen = Single((draws[limb + 2] / 2 + 0.75) * limbLen);
+        const float limbRadius = Single(trunkRadius * kThiMult);
+        const ListedBranch first = BranchAt(*calls, children[1]);
+        ASSERT_EQ(first.Pole.size(), 3u);
+        ASSERT_EQ(first.CylinderTop.size(), 3u);
+        EXPECT_FLOAT_EQ(static_cast<float>(first.Pole[1]), limbCurLen);
+        EXPECT_FLOAT_EQ(static_cast<float>(first.Pole[2]), Single(limbRadius - 0.003));
+        EXPECT_FLOAT_EQ(static_cast<float>(first.CylinderTop[0]), limbRadius);
+        EXPECT_FLOAT_EQ(static_cast<float>(first.CylinderTop[2]), limbCurLen);
+        EXPECT_EQ(first.SphereStrips, kQuality);
+        EXPECT_EQ(first.CylinderStripVertices, 2u * (kQuality + 1));
+
+        start += SubtreeDraws(row.NumLevel, row.BaseLeaf);
+    }
+    EXPECT_EQ(start, 8681u + 8535u + 8535u + 1731u);
 }
 
 TEST(DemoTreeNames, IndexOutsideZeroToThreeStopsWithARangeError) {

@@ -1,5 +1,6 @@
-// LoadImageA on real BMP files: every depth and encoding decodes to the expected bottom-up
-// rows, and broken or hostile files give 0 without touching memory they do not own.
+// LoadImageA on real BMP files: every depth and encoding decodes to the expected rows, in
+// the file's own order, and broken or hostile files give 0 without touching memory they do
+// not own.
 #include "BmpBuilder.h"
 #include "BmpDecode.h"
 #include "win32/Gdi.h"
@@ -20,7 +21,7 @@ struct DecodeCase {
     int Width;
     int Height;
     int BitCount;
-    Bytes ExpectedBits; // bmBits, bottom row first
+    Bytes ExpectedBits; // bmBits: bottom row first, top row first for a top-down file
     std::size_t TableSize;
 };
 
@@ -105,13 +106,21 @@ std::vector<DecodeCase> DecodeCases() {
          16,
          {0x00, 0xF8, 0x1F, 0x00},
          0},
-        {"32-bit bit fields R-G-B-X become B-G-R-A",
+        {"32-bit bit fields R-G-B-X become B-G-R-X: no alpha mask keeps the fourth byte",
          WithCompression(Spec(1, 1, 32, {0x10, 0x20, 0x30, 0x99}), BI_BITFIELDS,
                          {0x000000FF, 0x0000FF00, 0x00FF0000}),
          1,
          1,
          32,
-         {0x30, 0x20, 0x10, 0xFF},
+         {0x30, 0x20, 0x10, 0x99},
+         0},
+        {"32-bit bit fields B-G-R-X stay as they are, fourth bytes included",
+         WithCompression(Spec(2, 1, 32, {1, 2, 3, 0x00, 4, 5, 6, 0x7F}), BI_BITFIELDS,
+                         {0x00FF0000, 0x0000FF00, 0x000000FF}),
+         2,
+         1,
+         32,
+         {1, 2, 3, 0x00, 4, 5, 6, 0x7F},
          0},
         {"124-byte header with an alpha mask",
          WithCompression(Spec(1, 1, 32, {1, 2, 3, 0x80}), BI_BITFIELDS,
@@ -128,12 +137,27 @@ std::vector<DecodeCase> DecodeCases() {
          24,
          {1, 2, 3, 0},
          0},
-        {"top-down 24-bit is turned over",
+        {"top-down 24-bit keeps the file's order, top row first",
          Spec(2, -2, 24, PaddedRows({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}})),
          2,
          2,
          24,
-         {7, 8, 9, 10, 11, 12, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0},
+         {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0},
+         0},
+        {"top-down 8-bit keeps the file's order",
+         WithTable(Spec(3, -2, 8, PaddedRows({{0, 1, 2}, {2, 1, 0}})), Greys(3), 3),
+         3,
+         2,
+         8,
+         {0, 1, 2, 0, 2, 1, 0, 0},
+         3},
+        {"top-down 32-bit bit fields keep the file's order and fourth bytes",
+         WithCompression(Spec(1, -2, 32, {1, 2, 3, 0x11, 4, 5, 6, 0x22}), BI_BITFIELDS,
+                         {0x00FF0000, 0x0000FF00, 0x000000FF}),
+         1,
+         2,
+         32,
+         {1, 2, 3, 0x11, 4, 5, 6, 0x22},
          0},
         {"OS/2 core header, mono",
          Core(WithTable(Spec(3, 2, 1, PaddedRows({{0xA0}, {0x40}})), Greys(2))),
@@ -197,7 +221,7 @@ class GdiBmpLoad : public ::testing::Test {
     TempFolder folder_{"gdi_bmp_load"};
 };
 
-TEST_F(GdiBmpLoad, EachFormatDecodesToBottomUpRows) {
+TEST_F(GdiBmpLoad, EachFormatDecodesToTheRowsOfTheFile) {
     for (const DecodeCase& c : DecodeCases()) {
         SCOPED_TRACE(c.Name);
         const std::string path = folder_.File("image.bmp");
@@ -240,7 +264,7 @@ TEST(GdiBmpDecode, DirectCallMatchesTheTable) {
         platform::Dib dib;
         ASSERT_TRUE(platform::DecodeBmp(file.data(), file.size(), dib));
         EXPECT_EQ(dib.Bits, c.ExpectedBits);
-        EXPECT_FALSE(dib.TopDown);
+        EXPECT_EQ(dib.TopDown, c.Spec.Height < 0);
     }
 }
 
@@ -273,6 +297,72 @@ TEST_F(GdiBmpLoad, TransparentFlagRecoloursTheFirstPixelsTableEntry) {
     ASSERT_EQ(GetObjectA(rgb, sizeof info, &info), static_cast<int>(sizeof info));
     EXPECT_EQ(static_cast<const std::uint8_t*>(info.bmBits)[0], 1);
     DeleteObject(rgb);
+}
+
+// A picture stored top-down and the same picture stored bottom-up hold their rows in
+// opposite orders, yet both are blitted the right way up.
+TEST_F(GdiBmpLoad, TopDownAndBottomUpFilesOfOnePictureBlitAlike) {
+    // Top row: red, green; bottom row: blue, white (blue, green, red bytes).
+    const Bytes top = {0, 0, 0xFF, 0, 0xFF, 0};
+    const Bytes bottom = {0xFF, 0, 0, 0xFF, 0xFF, 0xFF};
+    const std::string upPath = folder_.File("bottom_up.bmp");
+    const std::string downPath = folder_.File("top_down.bmp");
+    WriteFile(upPath, MakeBmp(Spec(2, 2, 24, PaddedRows({bottom, top}))));
+    WriteFile(downPath, MakeBmp(Spec(2, -2, 24, PaddedRows({top, bottom}))));
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = 2; // bottom-up target
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    Bytes shown[2];
+    const std::string* paths[2] = {&upPath, &downPath};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(*paths[k]);
+        const HANDLE loaded = LoadImageA(0, paths[k]->c_str(), IMAGE_BITMAP, 0, 0, kLoadFlags);
+        ASSERT_NE(loaded, 0u);
+        void* bits = nullptr;
+        const HBITMAP target = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+        ASSERT_NE(target, 0u);
+        const HDC from = CreateCompatibleDC(0);
+        const HDC to = CreateCompatibleDC(0);
+        const HGDIOBJ oldFrom = SelectObject(from, loaded);
+        const HGDIOBJ oldTo = SelectObject(to, target);
+        EXPECT_TRUE(BitBlt(to, 0, 0, 2, 2, from, 0, 0, SRCCOPY));
+        shown[k].assign(static_cast<const std::uint8_t*>(bits),
+                        static_cast<const std::uint8_t*>(bits) + 16);
+        SelectObject(from, oldFrom);
+        SelectObject(to, oldTo);
+        DeleteDC(from);
+        DeleteDC(to);
+        DeleteObject(target);
+        DeleteObject(loaded);
+    }
+    EXPECT_EQ(shown[0], PaddedRows({bottom, top}));
+    EXPECT_EQ(shown[1], shown[0]);
+}
+
+// LR_LOADTRANSPARENT takes the first pixel in memory: the top-left one of a top-down file.
+TEST_F(GdiBmpLoad, TransparentFlagOnATopDownFileTakesItsTopLeftPixel) {
+    std::vector<RGBQUAD> table = {{0, 0, 0, 0}, {0, 0, 0xFF, 0}, {0xFF, 0, 0, 0}};
+    const std::string path = folder_.File("transparent_top_down.bmp");
+    // Top row first: entry 1 top-left, entry 2 bottom-left.
+    WriteFile(path, MakeBmp(WithTable(Spec(1, -2, 8, {1, 0, 0, 0, 2, 0, 0, 0}), table, 3)));
+    const HANDLE bitmap =
+        LoadImageA(0, path.c_str(), IMAGE_BITMAP, 0, 0, kLoadFlags | LR_LOADTRANSPARENT);
+    ASSERT_NE(bitmap, 0u);
+    const HDC dc = CreateCompatibleDC(0);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    RGBQUAD got[3];
+    ASSERT_EQ(GetDIBColorTable(dc, 0, 3, got), 3u);
+    EXPECT_EQ(got[1].rgbBlue, 0xFF) << "entry 1 becomes the window colour";
+    EXPECT_EQ(got[1].rgbGreen, 0xFF);
+    EXPECT_EQ(got[2].rgbGreen, 0) << "entry 2 stays";
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
 }
 
 TEST_F(GdiBmpLoad, RefusedRequests) {

@@ -203,11 +203,10 @@ TEST_F(GLSetup, PerFramePairLeavesTheInitState) {
     EXPECT_FLOAT_EQ(OffY, -1.45f);
 }
 
-// A client without area (minimised) is drawn as a square one into a 0 by 0 viewport; the next
-// size with area brings the normal projections back.
+// A client of zero width or height (minimised) is drawn as a square one into a viewport
+// without area; the next size with area brings the normal projections back.
 TEST_F(GLSetup, SizeWithoutAreaActsAsSquareAndRecovers) {
-    const std::array<std::array<std::int32_t, 2>, 5> sizes{
-        {{0, 0}, {0, 600}, {800, 0}, {-5, 600}, {800, -1}}};
+    const std::array<std::array<std::int32_t, 2>, 3> sizes{{{0, 0}, {0, 600}, {800, 0}}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(PrintToString(size));
         GLResizeWindow(size[0], size[1]);
@@ -219,8 +218,8 @@ TEST_F(GLSetup, SizeWithoutAreaActsAsSquareAndRecovers) {
         EXPECT_TRUE(Near(ReadMatrix(GL_PROJECTION_MATRIX), Ortho(-2, 2, -2, 2, -2, 2)));
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
-        EXPECT_EQ(viewport[2], std::max(size[0], 0));
-        EXPECT_EQ(viewport[3], std::max(size[1], 0));
+        EXPECT_EQ(viewport[2], size[0]);
+        EXPECT_EQ(viewport[3], size[1]);
 
         OpenGL_Init(kDemoDepth, 0, 0, 0, 0);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -246,10 +245,66 @@ TEST_F(GLSetup, SizeWithoutAreaActsAsSquareAndRecovers) {
     }
 }
 
+// Negative sizes are no minimised window: they take the ordinary arithmetic, q truncated
+// toward zero, the overlay's y bounds and the aspect ratio with the signs the divisions
+// give. GL refuses the negative viewport and keeps the one it had.
+struct NegativeCase {
+    std::int32_t width;
+    std::int32_t height;
+    float offX;
+    float offY;
+    double yBottom;
+    double yTop;
+};
+
+const NegativeCase kNegativeCases[] = {
+    {-5, 600, -122.05f, -121.45f, 240.0, -240.0},     // q = -120
+    {-3, 7, -4.05f, -3.45f, 14.0 / 3.0, -14.0 / 3.0}, // q = -2, truncated, not floored
+    {800, -1, -2.05f, -1.45f, 0.0025, -0.0025},       // q = 0
+    {-800, -600, -2.05f, -1.45f, -1.5, 1.5},          // q = 0, both signs cancel
+};
+
+TEST_F(GLSetup, NegativeSizesFollowTheOrdinaryArithmetic) {
+    for (const NegativeCase& c : kNegativeCases) {
+        SCOPED_TRACE(PrintToString(c.width) + "x" + PrintToString(c.height));
+        GLResizeWindow(c.width, c.height);
+        Disturb();
+        OpenGL_I2D(0, 0, 0, 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_VALUE)) << "the viewport";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(OffX, c.offX);
+        EXPECT_EQ(OffY, c.offY);
+        EXPECT_TRUE(Near(ReadMatrix(GL_PROJECTION_MATRIX), Ortho(-2, 2, c.yBottom, c.yTop, -2, 2)))
+            << PrintToString(ReadMatrix(GL_PROJECTION_MATRIX));
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ((std::array<GLint, 4>{viewport[0], viewport[1], viewport[2], viewport[3]}),
+                  (std::array<GLint, 4>{1, 2, 3, 4}));
+
+        OpenGL_Init(kDemoDepth, 0, 0, 0, 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_VALUE)) << "the viewport";
+        const double aspect = static_cast<double>(c.width) / c.height;
+        EXPECT_TRUE(Near(ReadMatrix(GL_PROJECTION_MATRIX), Perspective(45.0, aspect, 0.1, 100.0)))
+            << PrintToString(ReadMatrix(GL_PROJECTION_MATRIX));
+    }
+}
+
 // The overlay's 2 * Height is 32-bit arithmetic: a height past 2^30 stops instead of wrapping.
 TEST(GLSetupDeathTest, OverlayHeightBeyondThirtyTwoBitsIsAnOverflowError) {
     GLResizeWindow(800, INT_MAX / 2 + 1);
     EXPECT_DEATH(OpenGL_I2D(0, 0, 0, 0), "overflow error");
+}
+
+// -2 * Height is a product of its own: -2^30 doubles to INT_MIN, but its negation does not fit.
+// INT_MIN div -1 is no division fault either: that height reaches the same overflow check.
+TEST(GLSetupDeathTest, NegativeOverlayHeightsOverflowCleanly) {
+    const std::array<std::array<std::int32_t, 2>, 3> sizes{
+        {{800, INT_MIN / 2}, {800, INT_MIN / 2 - 1}, {-1, INT_MIN}}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(PrintToString(size));
+        GLResizeWindow(size[0], size[1]);
+        EXPECT_DEATH(OpenGL_I2D(0, 0, 0, 0), "overflow error: overlay extent");
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -96,6 +97,54 @@ TEST_F(Cylinder, OffsetIsAddedToEveryVertex) {
     const auto& v = glrec::Vertices();
     EXPECT_EQ(v[0].Object, (Vec{1.5, 2, 4}));
     EXPECT_NEAR(v.back().Object[2], 3.0, 1e-6);
+}
+
+struct TaperCase {
+    const char* What;
+    int NumCircle, NumLine;
+    float R, H, TSize;
+};
+
+// Every ring against the taper table (0.002 per ring, top ring straight), each ring's top
+// edge on the bottom edge of the ring above, and s and t of every vertex divided by TSize.
+TEST_F(Cylinder, EveryRingFollowsTheTaperAndMeetsTheRingAbove) {
+    const TaperCase cases[] = {
+        {"ten rings, TSize 2", 10, 6, 0.05f, 2.5f, 2.0f},
+        {"a twig, TSize 0.5", 10, 7, 0.0199f, 1.3f, 0.5f},
+        {"four rings, TSize 3", 4, 3, 0.1f, 1.0f, 3.0f},
+    };
+    for (const TaperCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        glrec::Reset();
+        CilindroMorph2(0, 0, 0, c.NumCircle, c.NumLine, c.R, c.H, c.TSize);
+        const auto& strips = glrec::Primitives();
+        ASSERT_EQ(strips.size(), static_cast<std::size_t>(c.NumCircle));
+        const auto& v = glrec::Vertices();
+        const double step = static_cast<float>(2 * M_PI / c.NumLine);
+        const double tTop = static_cast<double>(c.H) / 5 / c.TSize;
+        for (int ring = 0; ring < c.NumCircle; ++ring) {
+            const double topRadius = c.R + 0.002 * std::max(ring - 1, 0);
+            const double bottomRadius = c.R + 0.002 * ring;
+            for (int J = 0; J <= c.NumLine; ++J) {
+                SCOPED_TRACE(testing::Message() << "ring " << ring << " column " << J);
+                const auto& top = v[strips[ring].First + 2 * J];
+                const auto& bottom = v[strips[ring].First + 2 * J + 1];
+                EXPECT_NEAR(Radial(top), topRadius, 1e-6);
+                EXPECT_NEAR(Radial(bottom), bottomRadius, 1e-6);
+                const double s = (c.H + J * step) * c.R / c.TSize;
+                EXPECT_FLOAT_EQ(static_cast<float>(top.TexCoord[0]), static_cast<float>(s));
+                EXPECT_FLOAT_EQ(static_cast<float>(bottom.TexCoord[0]), static_cast<float>(s));
+                EXPECT_FLOAT_EQ(static_cast<float>(top.TexCoord[1]), static_cast<float>(tTop));
+                EXPECT_EQ(bottom.TexCoord[1], 0.0);
+                if (ring == 0) continue;
+                // No step between rings: the same points as the bottom edge above.
+                const auto& above = v[strips[ring - 1].First + 2 * J + 1];
+                EXPECT_EQ(top.Object[0], above.Object[0]);
+                EXPECT_EQ(top.Object[1], above.Object[1]);
+                EXPECT_NEAR(top.Object[2], above.Object[2], 1e-6);
+            }
+        }
+    }
 }
 
 struct CountCase {

@@ -55,9 +55,11 @@ struct Organ {
     Vec UnitX;
 };
 
-// One branch as replayed: its frame (from the cylinder) and its organs.
+// One branch as replayed: its frame (from the cylinder), the poles of its joint sphere
+// (the first vertex of its first strip and the last of its last) and its organs.
 struct Branch {
     Vec Base{}, Top{}, X{}, Y{}, Z{};
+    Vec SphereFirst{}, SphereLast{};
     double CurLen = 0, Radius = 0;
     std::vector<Organ> Leaves, Flowers, Fruits;
 };
@@ -92,7 +94,11 @@ std::vector<Branch> Replay(GLuint list) {
     for (std::size_t p = firstPrimitive; p < prims.size(); ++p) {
         const auto& prim = prims[p];
         if (prim.Mode == GL_TRIANGLE_STRIP && prim.Count == SPHERE_STRIP) {
-            if (!inSphere) branches.emplace_back();
+            if (!inSphere) {
+                branches.emplace_back();
+                branches.back().SphereFirst = v[prim.First].Eye;
+            }
+            branches.back().SphereLast = v[prim.First + prim.Count - 1].Eye;
             inSphere = true;
             ring = 0;
             continue;
@@ -264,6 +270,25 @@ TEST_F(Tree, OrganFramesRelativeToTheirBranch) {
     }
     EXPECT_EQ(twigs, 125);                 // the Depth 0 branches of NumLevel 3
     EXPECT_EQ(glrec::ModelviewDepth(), 1); // the list's pushes and pops balance
+}
+
+// The joint sphere caps the branch: its centre, halfway between its two poles, is the tip
+// of the branch's axis, and its radius is the branch's top radius less 0.003.
+TEST_F(Tree, EveryJointSphereSitsOnItsBranchTip) {
+    for (int t = 0; t < 4; ++t) {
+        SCOPED_TRACE(testing::Message() << "tree " << t);
+        const auto branches = Replay(treeprobe::Build(DEMO_TREES[t]));
+        ASSERT_FALSE(branches.empty());
+        for (std::size_t k = 0; k < branches.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "branch " << k);
+            const Branch& b = branches[k];
+            const Vec centre = Scale(Sub(b.SphereFirst, Scale(b.SphereLast, -1.0)), 0.5);
+            EXPECT_NEAR(Norm(Sub(centre, b.Top)), 0.0, 1e-5);
+            EXPECT_NEAR(Norm(Sub(b.SphereFirst, centre)), b.Radius - 0.003, 1e-5);
+            // The poles lie on the branch frame's Z axis, across the tip.
+            EXPECT_NEAR(std::abs(Dot(Sub(b.SphereFirst, centre), b.Z)), b.Radius - 0.003, 1e-5);
+        }
+    }
 }
 
 // The matrix, texture and organ calls a tree's list must hold, worked out from the

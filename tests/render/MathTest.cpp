@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -48,6 +49,39 @@ TEST(Math, EulerRotationsTurnAboutTheFixedAxesCounterClockwise) {
         EXPECT_NEAR(out.X, c.Out.X, TOLERANCE);
         EXPECT_NEAR(out.Y, c.Out.Y, TOLERANCE);
         EXPECT_NEAR(out.Z, c.Out.Z, TOLERANCE);
+    }
+}
+
+// Rz(yaw) * Ry(pitch) * Rx(roll) applied to V, worked out in double precision axis by axis.
+std::array<double, 3> FixedAxesTurn(const std::array<double, 3>& degrees, std::array<double, 3> v) {
+    const double r = degrees[0] * M_PI / 180, p = degrees[1] * M_PI / 180,
+                 y = degrees[2] * M_PI / 180;
+    v = {v[0], v[1] * std::cos(r) - v[2] * std::sin(r), v[1] * std::sin(r) + v[2] * std::cos(r)};
+    v = {v[0] * std::cos(p) + v[2] * std::sin(p), v[1], -v[0] * std::sin(p) + v[2] * std::cos(p)};
+    return {v[0] * std::cos(y) - v[1] * std::sin(y), v[0] * std::sin(y) + v[1] * std::cos(y), v[2]};
+}
+
+// Each axis, the Z axis above all, through rotations whose roll is not zero, beside the yaw
+// and the pitch: every element of the matrix weighs in, each row through its own axis.
+TEST(Math, EulerRotationsOfEachAxisWithRollMatchTheFixedAxesTurns) {
+    const std::array<double, 3> angles[] = {
+        {90, 0, 90}, {30, 0, 0}, {30, 45, 60}, {-70, 20, -110}, {150, -35, 10}, {45, 90, 0},
+    };
+    const std::array<double, 3> axes[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (const auto& a : angles) {
+        for (const auto& in : axes) {
+            SCOPED_TRACE(testing::Message() << "angles " << a[0] << " " << a[1] << " " << a[2]
+                                            << ", input " << in[0] << " " << in[1] << " " << in[2]);
+            const TGLVector got =
+                Rotated(TGLVector{static_cast<float>(in[0]), static_cast<float>(in[1]),
+                                  static_cast<float>(in[2])},
+                        TGLVector{static_cast<float>(a[0]), static_cast<float>(a[1]),
+                                  static_cast<float>(a[2])});
+            const auto want = FixedAxesTurn(a, in);
+            EXPECT_NEAR(got.X, want[0], TOLERANCE);
+            EXPECT_NEAR(got.Y, want[1], TOLERANCE);
+            EXPECT_NEAR(got.Z, want[2], TOLERANCE);
+        }
     }
 }
 
@@ -112,6 +146,24 @@ TEST(Math, FindNormalLeavesTheUnitNormalOrZeroForDegenerateCorners) {
         EXPECT_EQ(FNormal[2], c.N[1]);
         EXPECT_EQ(FNormal[3], c.N[2]);
     }
+}
+
+// The length is rounded to single before the division: the normal of a triangle tilted
+// 45 degrees is 1 / 1.41421353816986083984375 (sqrt 2 as a single) in two components, not
+// the double 1 / sqrt 2.
+TEST(Math, FindNormalDividesByTheLengthRoundedToSingle) {
+    FindNormal(0, 0, 0, 1, 0, 0, 1, 1, -1);
+    const double singleRootTwo = 1.41421353816986083984375;
+    EXPECT_EQ(FNormal[1], 0.0);
+    EXPECT_EQ(FNormal[2], 1.0 / singleRootTwo);
+    EXPECT_EQ(FNormal[3], 1.0 / singleRootTwo);
+    EXPECT_NE(FNormal[2], 1.0 / std::sqrt(2.0));
+
+    // (1, 2, 2) has the exact length 3, a single: each component divided by 3 exactly.
+    FindNormal(0, 0, 0, 0, 1, -1, -2, 1, 0);
+    EXPECT_EQ(FNormal[1], 1.0 / 3.0);
+    EXPECT_EQ(FNormal[2], 2.0 / 3.0);
+    EXPECT_EQ(FNormal[3], 2.0 / 3.0);
 }
 
 TEST(MathDeathTest, FNormalIsIndexedOneToThree) {

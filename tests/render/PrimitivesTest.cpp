@@ -74,6 +74,59 @@ TEST_F(Primitives, SphereNormalsAreOutwardUnitAndStripsCloseTheRing) {
     }
 }
 
+struct SphereCase {
+    const char* What;
+    std::int32_t NumCircle, NumLine;
+    float TSize;
+};
+
+// Every vertex of every strip: the column's longitude and s, the band's two t values.
+// More than 64 segments take the path that works each column out on the spot.
+TEST_F(Primitives, SphereColumnsAndTexCoordsOnEveryStrip) {
+    const SphereCase cases[] = {
+        {"the demo's fruit", 6, 6, 1.0f}, {"TSize 2", 8, 5, 2.0f},
+        {"64 segments", 64, 4, 1.0f},     {"65 segments", 65, 3, 1.0f},
+        {"100 segments", 100, 7, 1.5f},
+    };
+    constexpr float radius = 2.0f;
+    for (const SphereCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        glrec::Reset();
+        Sfera(1, 2, 3, radius, c.NumCircle, c.NumLine, c.TSize);
+        const auto& strips = glrec::Primitives();
+        ASSERT_EQ(strips.size(), static_cast<std::size_t>(c.NumLine));
+        const auto& v = glrec::Vertices();
+        for (std::int32_t I = 0; I < c.NumLine; ++I) {
+            ASSERT_EQ(strips[I].Count, 2u * (c.NumCircle + 1));
+            const double tUpper =
+                static_cast<float>(static_cast<long double>(I) / c.NumLine / c.TSize);
+            const double tLower =
+                static_cast<float>(static_cast<long double>(I + 1) / c.NumLine / c.TSize);
+            const double latUpper = M_PI * I / c.NumLine, latLower = M_PI * (I + 1) / c.NumLine;
+            for (std::int32_t J = 0; J <= c.NumCircle; ++J) {
+                SCOPED_TRACE(testing::Message() << "strip " << I << " column " << J);
+                const double s =
+                    static_cast<float>(static_cast<long double>(-J) / c.NumCircle / c.TSize);
+                const double longitude = 2 * M_PI * J / c.NumCircle;
+                for (int edge = 0; edge < 2; ++edge) {
+                    const auto& p = v[strips[I].First + 2 * J + edge];
+                    EXPECT_EQ(p.TexCoord[0], s);
+                    EXPECT_EQ(p.TexCoord[1], edge == 0 ? tUpper : tLower);
+                    const double lat = edge == 0 ? latUpper : latLower;
+                    EXPECT_NEAR(p.Object[0], 1 + radius * std::sin(lat) * std::cos(longitude),
+                                1e-5);
+                    EXPECT_NEAR(p.Object[1], 2 + radius * std::sin(lat) * std::sin(longitude),
+                                1e-5);
+                    EXPECT_NEAR(p.Object[2], 3 + radius * std::cos(lat), 1e-5);
+                }
+            }
+            // Column 0's s is the negated integer 0 converted: +0.0, not -0.0.
+            EXPECT_FALSE(std::signbit(v[strips[I].First].TexCoord[0]));
+            EXPECT_FALSE(std::signbit(v[strips[I].First + 1].TexCoord[0]));
+        }
+    }
+}
+
 TEST_F(Primitives, SphereStripsWindCounterClockwiseSeenFromOutside) {
     Sfera(0, 0, 0, 1.0f, 10, 6, 1.0f);
     const auto& v = glrec::Vertices();

@@ -221,6 +221,72 @@ TEST_F(BmpTextures, ThirtyTwoBitImageIsUploadedAsBgraWithItsAlpha) {
     EXPECT_EQ(internal, GL_RGBA);
 }
 
+// Overwrites the little-endian 32-bit field at Offset of a file.
+void Patch32(Bytes& file, std::size_t offset, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k)
+        file[offset + k] = static_cast<std::uint8_t>(value >> (8 * k));
+}
+
+// Header offsets of a BMP file: the pixel offset, biHeight and biCompression.
+constexpr std::size_t kPixelOffsetAt = 10;
+constexpr std::size_t kHeightAt = 22;
+constexpr std::size_t kCompressionAt = 30;
+constexpr std::size_t kInfoHeaderEnd = 54;
+
+// A top-down file: the rows of Pixels are the picture's rows from the top down.
+Bytes TopDownBmp(int width, int height, int depth, const Bytes& pixels) {
+    Bytes file = BmpFile(width, height, depth, pixels);
+    Patch32(file, kHeightAt, static_cast<std::uint32_t>(-height));
+    return file;
+}
+
+// A 32-bit BI_BITFIELDS file whose three masks (red, green, blue) follow the 40-byte header.
+Bytes BitfieldsBmp(int width, int height, const std::uint32_t (&masks)[3], const Bytes& pixels) {
+    Bytes file = BmpFile(width, height, 32, pixels);
+    constexpr std::uint32_t kBitfields = 3;
+    Patch32(file, kCompressionAt, kBitfields);
+    Bytes maskBytes(12);
+    for (int m = 0; m < 3; ++m)
+        for (int k = 0; k < 4; ++k)
+            maskBytes[4 * m + k] = static_cast<std::uint8_t>(masks[m] >> (8 * k));
+    file.insert(file.begin() + kInfoHeaderEnd, maskBytes.begin(), maskBytes.end());
+    Patch32(file, kPixelOffsetAt, kInfoHeaderEnd + 12);
+    return file;
+}
+
+// Rows go to GL in the order they lie in the bitmap: the bottom row of an ordinary file
+// becomes texture row 0, the top row of a top-down file does.
+TEST_F(BmpTextures, TopDownFileUploadsItsTopRowAsTextureRowZero) {
+    const Bytes redRow = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF};
+    const Bytes greenRow = {0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0};
+    const Bytes red = Repeat({0xFF, 0, 0, 0xFF}, 4), green = Repeat({0, 0xFF, 0, 0xFF}, 4);
+    // The picture: a red row above a green one, 4 pixels wide.
+    Load(BmpFile(4, 2, 24, Join(greenRow, redRow)), 3);
+    EXPECT_EQ(testsupport::ReadTexImageRGBA(), Join(green, red)) << "bottom-up file";
+    Load(TopDownBmp(4, 2, 24, Join(redRow, greenRow)), 4);
+    EXPECT_EQ(GetBMPDepth(Folder.Path("image.bmp").c_str()), 24);
+    EXPECT_EQ(testsupport::ReadTexImageRGBA(), Join(red, green)) << "top-down file";
+}
+
+TEST_F(BmpTextures, TopDown32BitFileKeepsItsRowOrderAndAlpha) {
+    const Bytes pixels = {1, 2, 3, 10, 4,  5,  6,  20,  // top row
+                          7, 8, 9, 30, 10, 11, 12, 40}; // bottom row
+    Load(TopDownBmp(2, 2, 32, pixels), 5);
+    EXPECT_EQ(testsupport::ReadTexImageRGBA(),
+              (Bytes{3, 2, 1, 10, 6, 5, 4, 20, 9, 8, 7, 30, 12, 11, 10, 40}));
+}
+
+// A 32-bit bit-field image without an alpha mask is uploaded with its fourth byte as alpha,
+// as any other 32-bit image.
+TEST_F(BmpTextures, BitfieldsWithoutAlphaMaskKeepTheFourthByteAsAlpha) {
+    const Bytes pixels = {1, 2, 3, 0, 4, 5, 6, 64, 7, 8, 9, 128, 10, 11, 12, 255};
+    const Bytes file = BitfieldsBmp(2, 2, {0x00FF0000, 0x0000FF00, 0x000000FF}, pixels);
+    EXPECT_EQ(GetBMPDepth(Folder.Write("depth.bmp", file).c_str()), 32);
+    Load(file, 6);
+    EXPECT_EQ(testsupport::ReadTexImageRGBA(),
+              (Bytes{3, 2, 1, 0, 6, 5, 4, 64, 9, 8, 7, 128, 12, 11, 10, 255}));
+}
+
 // Images that are not uploaded: the slot still gets a texture object with its parameters.
 struct ImagelessCase {
     const char* Name;

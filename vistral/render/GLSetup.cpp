@@ -7,7 +7,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <algorithm>
 #include <cstdint>
 
 float OffX = 0.0f;
@@ -36,16 +35,17 @@ constexpr long double OVERLAY_OFFSET_Y = 1.45L;
 // Integer factor of the overlay's vertical extent (2 * Height, then / Width).
 constexpr std::int32_t OVERLAY_EXTENT_FACTOR = 2;
 
-// True when the recorded client size has an area; otherwise the projections act as for a square.
-bool HasArea() {
-    return Width > 0 && Height > 0;
+// A client of zero width or height (a minimised window) has no aspect ratio: its
+// projections act as for a square one. Negative sizes keep the ordinary arithmetic.
+bool HasNoExtent() {
+    return Width == 0 || Height == 0;
 }
 
-// Sets the clear colour and a viewport over the whole client (0 by 0 when it has no area).
+// Sets the clear colour and a viewport over the whole client as recorded.
 void ClearColourAndViewport(double A, double R, double G, double B) {
     glClearColor(static_cast<GLfloat>(R), static_cast<GLfloat>(G), static_cast<GLfloat>(B),
                  static_cast<GLfloat>(A));
-    glViewport(0, 0, std::max<std::int32_t>(Width, 0), std::max<std::int32_t>(Height, 0));
+    glViewport(0, 0, Width, Height);
 }
 
 // Makes the projection matrix current and resets it.
@@ -67,7 +67,7 @@ void OpenGL_Init(double Depth, double A, double R, double G, double B) {
     ClearColourAndViewport(A, R, G, B);
     ResetProjection();
     const double aspect =
-        HasArea() ? static_cast<double>(Width) / static_cast<double>(Height) : 1.0;
+        HasNoExtent() ? 1.0 : static_cast<double>(Width) / static_cast<double>(Height);
     gluPerspective(FIELD_OF_VIEW, aspect, NEAR_PLANE, Depth);
     ResetModelview();
     glClearDepth(Depth);
@@ -85,20 +85,24 @@ void OpenGL_Init(double Depth, double A, double R, double G, double B) {
 
 // The 2D overlay mode: x from -2 to +2, square pixels, identity modelview.
 void OpenGL_I2D(double A, double R, double G, double B) {
-    const bool hasArea = HasArea();
-    // q is the truncated integer quotient, not the ratio; a size without area counts as square.
-    const std::int32_t q = hasArea ? Height / Width : 1;
+    const bool square = HasNoExtent();
+    // q is the truncated integer quotient, not the ratio. It is formed in 64 bits: the one
+    // 32-bit quotient that does not fit, INT_MIN div -1, is then 2^31 instead of a fault.
+    const std::int64_t q =
+        square ? 1 : static_cast<std::int64_t>(Height) / static_cast<std::int64_t>(Width);
     OffX = static_cast<float>(static_cast<long double>(q) - OVERLAY_OFFSET_X);
     OffY = static_cast<float>(static_cast<long double>(q) - OVERLAY_OFFSET_Y);
     ClearColourAndViewport(A, R, G, B);
     ResetProjection();
     double bottom = -OVERLAY_HALF_WIDTH;
     double top = OVERLAY_HALF_WIDTH;
-    if (hasArea) {
-        const std::int32_t extent =
+    if (!square) {
+        const std::int32_t lowExtent =
+            vistral::CheckedMul(-OVERLAY_EXTENT_FACTOR, Height, "overlay extent -2 * Height");
+        const std::int32_t highExtent =
             vistral::CheckedMul(OVERLAY_EXTENT_FACTOR, Height, "overlay extent 2 * Height");
-        bottom = static_cast<double>(-extent) / static_cast<double>(Width);
-        top = static_cast<double>(extent) / static_cast<double>(Width);
+        bottom = static_cast<double>(lowExtent) / static_cast<double>(Width);
+        top = static_cast<double>(highExtent) / static_cast<double>(Width);
     }
     glOrtho(-OVERLAY_HALF_WIDTH, OVERLAY_HALF_WIDTH, bottom, top, OVERLAY_NEAR, OVERLAY_FAR);
     ResetModelview();

@@ -30,7 +30,8 @@ Column SphereColumn(std::int32_t J, float MinorStep, long double circleDivisor, 
     const float C = Single(static_cast<long double>(J) * MinorStep);
     return Column{static_cast<float>(std::cos(static_cast<double>(C))),
                   static_cast<float>(std::sin(static_cast<double>(C))),
-                  Single(-static_cast<long double>(J) / circleDivisor / TSize)};
+                  // The negated integer, converted: column 0 has s = +0.0, not -0.0.
+                  Single(static_cast<long double>(-J) / circleDivisor / TSize)};
 }
 
 // One vertex of a ring: its normal, texture coordinate and position.

@@ -58,16 +58,21 @@ constexpr UINT LR_LOADTRANSPARENT = 0x0020;
 constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 
 // Loads a BMP file (with LR_LOADFROMFILE) as a DIB section that keeps the file's bit
-// depth, colour table and bottom-up rows padded to 4 bytes; 0 when it cannot.
+// depth, colour table and row order, rows padded to 4 bytes; 0 when it cannot.
 // - Read: 1, 4, 8, 16, 24 and 32 bits per pixel, BI_RGB, RLE8, RLE4, BI_BITFIELDS,
 //   top-down files, the 12-byte OS/2 core header and the 40..124-byte info headers.
-// - A top-down file is turned over, so bmBits always holds the bottom row first.
+// - Rows stay in the file's order, as in a DIB section made from the file's header: an
+//   ordinary (positive height) file gives bmBits with the bottom row first, a top-down
+//   (negative height) file the top row first. bmHeight is positive either way; GDI
+//   drawing (BitBlt and the rest) shows both the right way up.
 // - RLE images are expanded to 8 or 4 bits per pixel; pixels the RLE data skips are index 0.
 // - 32-bit BI_BITFIELDS images are rearranged to blue, green, red, alpha bytes (alpha from
-//   the header's alpha mask, 255 when it has none); 16-bit ones keep their own masks.
+//   the header's alpha mask; without one the fourth byte keeps what the file holds there);
+//   16-bit ones keep their own masks.
 // - Without LR_CREATEDIBSECTION the result is a DIB section all the same.
 // - LR_LOADTRANSPARENT alters only images with a colour table: the table entry of the
-//   first pixel in memory (bottom-left) becomes the window colour, GetSysColor(COLOR_WINDOW).
+//   first pixel in memory (bottom-left; top-left for a top-down file) becomes the window
+//   colour, GetSysColor(COLOR_WINDOW).
 // - cx and cy must be 0 (images load at their own size); no resources: the name is a file.
 // - A malformed, truncated or hostile file gives 0; so do sizes above 64 MiB of pixels.
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);

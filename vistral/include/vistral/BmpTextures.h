@@ -46,6 +46,10 @@ void AddMipmapsTexture(std::int32_t Format, std::int32_t Width, std::int32_t Hei
 // Makes a texture object from a BMP file in slot Num (0 to 500, else a range error).
 // Afterwards GL_TEXTURE_2D is enabled, the new texture is bound and the unpack state is
 // alignment 4, row length 0, no skipped rows or pixels. Needs a GL context.
+// Rows go to GL in the order they lie in the loaded bitmap, which keeps the file's order:
+// texture row 0 (t = 0) is the bottom row of an ordinary file and the top row of a
+// top-down (negative height) one. A 32-bit image, bit fields without an alpha mask
+// included, gives its fourth byte as alpha.
 void TextureLoadID(const char* BMPFile, std::int32_t Num);
 
 // Binds the texture of slot Num (0 to 500, else a range error) to GL_TEXTURE_2D.

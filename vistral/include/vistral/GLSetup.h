@@ -5,15 +5,20 @@
 // matrix to the identity; nothing is pushed or popped. The way back from the
 // overlay to 3D is another OpenGL_Init.
 //
-// A client without area (Width or Height 0, as a minimised window reports, or
-// below 0 if an application stored that) is treated as a square one, so no
-// division by zero and no degenerate matrix reaches GL:
-//   - the viewport is 0 by 0 (a negative size counts as 0), so nothing is drawn;
+// A client of zero width or height, as a minimised window reports, has no aspect
+// ratio and is treated as a square one, so no division by zero and no degenerate
+// matrix reaches GL:
+//   - the viewport is set as recorded (0 wide or 0 high), so nothing is drawn;
 //   - OpenGL_Init uses the aspect ratio 1;
 //   - OpenGL_I2D projects y from -2 to +2 and takes q = 1, so OffX = -1.05 and
 //     OffY = -0.45.
-// The same GL calls are made in the same order as for any other size, and the
-// next size with area gives the normal projections again.
+// Negative sizes, which only an application that stored them can produce, take the
+// ordinary arithmetic: a negative aspect ratio, q truncated toward zero and the
+// overlay's y bounds with the signs the divisions give; GL refuses a negative viewport
+// (GL_INVALID_VALUE) and keeps the one it had. q is formed in 64 bits, so
+// INT_MIN div -1 raises no division fault (that height then stops at the overflow
+// check of OpenGL_I2D below). The same GL calls are made in the same order as for any other size,
+// and the next size with area gives the normal projections again.
 #pragma once
 
 #include "vistral/Types.h"
@@ -36,6 +41,6 @@ void OpenGL_Init(double Depth, double A, double R, double G, double B);
 // orthographic projection with x from -2 to +2 and square pixels
 // (y from -2*Height/Width to +2*Height/Width, depth -2..+2), identity modelview,
 // depth test with GL_LEQUAL and normalisation. Alpha first, then red, green, blue.
-// A Height above 2^30 overflows the overlay's 32-bit extent and stops the program
-// with an "overflow error".
+// A Height above 2^30 or below -2^30 overflows the overlay's 32-bit extent (-2 * Height
+// and 2 * Height) and stops the program with an "overflow error".
 void OpenGL_I2D(double A, double R, double G, double B);
