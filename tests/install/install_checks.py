@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Checks on an installed Vistral tree.
+
+  install_checks.py headers PREFIX
+      Every header under PREFIX/include/vistral compiles on its own with only that folder
+      on the include path, includes nothing that is not installed (quoted includes must be
+      installed headers, angle includes standard headers or GL's), and declares no test hook.
+  install_checks.py symbols PREFIX
+      The dynamic symbols each shared library defines are names its installed headers
+      declare (the capture also defines the GL entry points of <GL/gl.h> and <GL/glu.h>):
+      nothing private and no copies of standard library templates.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+# Names and comment markers of the test-only hooks, which must not reach an installed header.
+TEST_HOOK_NAMES = [
+    "win32test",          # the platform's input injection and native views (win32/Testing.h)
+    "OpenFileCount",      # open-file counter of the kernel services
+    "GdiObjectCount",     # live GDI object counter
+    "PlantsRandomReset",  # puts the generator's stream back to start-up
+    "TGAAllocate",        # the TGA reader's replaceable allocator
+    "TGARelease",
+    "TGABlocksInUse",
+    "CaptureReset",       # forgets the capture's whole state
+]
+TEST_HOOK_MARKERS = re.compile(
+    r"FOR TESTS|\bfor tests\b|\(for tests\)|for leak checks|\bTests replace\b|\btest hooks?\b",
+    re.IGNORECASE)
+
+# Angle includes an installed header may use: the C++ standard library and GL.
+ALLOWED_SYSTEM_INCLUDE = re.compile(r"^(?:[a-z_]+|GL/glu?\.h)$")
+
+IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.DOTALL)
+
+# Symbols every shared object defines.
+LINKER_SYMBOLS = {"_init", "_fini", "_edata", "_end", "__bss_start"}
+SPECIAL_PREFIXES = ("typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for ",
+                    "guard variable for ", "construction vtable for ",
+                    "template parameter object for ")
+
+
+def installed_headers(include_root):
+    for folder, _, files in os.walk(include_root):
+        for name in sorted(files):
+            if name.endswith(".h"):
+                path = os.path.join(folder, name)
+                yield os.path.relpath(path, include_root), path
+
+
+def check_headers(prefix):
+    include_root = os.path.join(prefix, "include", "vistral")
+    headers = dict(installed_headers(include_root))
+    if not headers:
+        return [f"no headers under {include_root}"]
+    faults = []
+    cxx = os.environ.get("CXX", "c++")
+    with tempfile.TemporaryDirectory() as work:
+        for rel, path in sorted(headers.items()):
+            text = open(path, encoding="latin-1").read()
+            for number, line in enumerate(text.splitlines(), 1):
+                m = re.match(r'\s*#\s*include\s*([<"])([^>"]+)[>"]', line)
+                if m:
+                    kind, target = m.groups()
+                    if kind == '"' and target not in headers:
+                        faults.append(f"{rel}:{number}: includes \"{target}\", which is not installed")
+                    if kind == "<" and not ALLOWED_SYSTEM_INCLUDE.match(target):
+                        faults.append(f"{rel}:{number}: includes <{target}>, not a standard or GL header")
+                hooks = [n for n in TEST_HOOK_NAMES if re.search(rf"\b{n}\b", line)]
+                if hooks or TEST_HOOK_MARKERS.search(line):
+                    faults.append(f"{rel}:{number}: test hook: {line.strip()}")
+            source = os.path.join(work, "check.cpp")
+            with open(source, "w") as out:
+                out.write(f'#include "{rel}"\n')
+            result = subprocess.run(
+                [cxx, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
+                 "-I", include_root, source], capture_output=True, text=True)
+            if result.returncode != 0:
+                faults.append(f"{rel}: does not compile on its own:\n{result.stderr.strip()}")
+    print(f"{len(headers)} installed headers checked")
+    return faults
+
+
+def header_identifiers(include_root):
+    names = set()
+    for _, path in installed_headers(include_root):
+        names.update(IDENTIFIER.findall(COMMENT.sub(" ", open(path, encoding="latin-1").read())))
+    return names
+
+
+def gl_identifiers():
+    names = set()
+    for header in ("/usr/include/GL/gl.h", "/usr/include/GL/glu.h"):
+        if os.path.exists(header):
+            names.update(n for n in IDENTIFIER.findall(open(header, encoding="latin-1").read())
+                         if re.match(r"glu?[A-Z]", n))
+    return names
+
+
+def strip_templates(name):
+    """Drops template argument lists: a::B<int, c<d>>::e -> a::B::e."""
+    out, depth = [], 0
+    for ch in name:
+        if ch == "<":
+            depth += 1
+        elif ch == ">":
+            depth -= 1
+        elif depth == 0:
+            out.append(ch)
+    return "".join(out)
+
+
+def symbol_components(demangled):
+    name = demangled
+    for prefix in SPECIAL_PREFIXES:
+        if name.startswith(prefix):
+            name = name[len(prefix):]
+            break
+    name = re.sub(r"@.*$", "", name)
+    name = re.sub(r"\[abi:[^\]]*\]", "", name)
+    name = re.sub(r"\{.*\}$", "", name)  # a template parameter object's value
+    if "(" in name and not name.startswith("operator"):
+        # The parameter list starts at the first parenthesis outside template arguments.
+        depth = 0
+        for i, ch in enumerate(name):
+            if ch == "<":
+                depth += 1
+            elif ch == ">":
+                depth -= 1
+            elif ch == "(" and depth == 0 and not name[:i].endswith("operator"):
+                name = name[:i]
+                break
+    return [c for c in strip_templates(name).split("::") if c]
+
+
+def check_symbols(prefix):
+    libdir = next((os.path.join(prefix, d) for d in ("lib", "lib64")
+                   if os.path.isdir(os.path.join(prefix, d))), None)
+    libraries = sorted(
+        os.path.join(folder, f) for folder, _, files in os.walk(libdir) for f in files
+        if re.match(r"libvistral.*\.so\.\d+\.\d+\.\d+$", f))
+    if len(libraries) != 4:
+        return [f"expected 4 shared libraries under {libdir}, found {libraries}"]
+    declared = header_identifiers(os.path.join(prefix, "include", "vistral"))
+    gl_names = gl_identifiers()
+    faults = []
+    for library in libraries:
+        lines = subprocess.run(["nm", "-D", "-C", "--defined-only", library], check=True,
+                               capture_output=True, text=True).stdout.splitlines()
+        allowed = declared | (gl_names if "capture" in os.path.basename(library) else set())
+        exported = 0
+        for line in lines:
+            parts = line.split(None, 2)
+            if len(parts) < 3 or parts[2] in LINKER_SYMBOLS:
+                continue
+            exported += 1
+            components = symbol_components(parts[2])
+            unknown = [c for c in components
+                       if not c.startswith("operator") and c not in allowed]
+            if not components or unknown or components[0] in ("std", "__gnu_cxx"):
+                faults.append(f"{os.path.basename(library)}: exports {parts[2]!r}, "
+                              "which no installed header declares")
+        print(f"{os.path.basename(library)}: {exported} exported symbols")
+        if exported == 0:
+            faults.append(f"{os.path.basename(library)}: exports nothing")
+    return faults
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in ("headers", "symbols"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    faults = check_headers(sys.argv[2]) if sys.argv[1] == "headers" else check_symbols(sys.argv[2])
+    for fault in faults:
+        print(fault, file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
