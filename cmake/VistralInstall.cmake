@@ -49,7 +49,6 @@ if(BUILD_SHARED_LIBS)
     target_link_libraries(vistral PRIVATE OpenGL::GL ${GLU_LIBRARY})
     target_link_libraries(plants PRIVATE OpenGL::GL)
     set(VISTRAL_VERSION_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/vistral.map)
-    set(CMAKE_INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 endif()
 
 set(VISTRAL_HEADER_DIRS "")
@@ -66,6 +65,8 @@ foreach(lib ${VISTRAL_PACKAGE_LIBRARIES})
             CXX_VISIBILITY_PRESET hidden
             VISIBILITY_INLINES_HIDDEN ON)
         target_link_options(${lib} PRIVATE "LINKER:--version-script=${VISTRAL_VERSION_SCRIPT}")
+        # Installed, each library finds its siblings beside it, wherever the prefix is.
+        set_target_properties(${lib} PROPERTIES INSTALL_RPATH "$ORIGIN")
         set_property(TARGET ${lib} APPEND PROPERTY LINK_DEPENDS ${VISTRAL_VERSION_SCRIPT})
     endif()
 
@@ -170,6 +171,9 @@ endforeach()
 # share/vistral/assets, from where the demo is started.
 foreach(program tree_demo tree_studio)
     if(TARGET ${program})
+        if(BUILD_SHARED_LIBS)
+            set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+        endif()
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
 endforeach()

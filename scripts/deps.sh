@@ -7,6 +7,9 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils x11-apps xfonts-base imagemagick)
+# The install tests: the glb example read back, cpack's Debian package and its dependencies,
+# the header and symbol checks.
+TEST_PACKAGES+=(assimp-utils dpkg-dev binutils python3)
 
 ensure_packages() {
     local missing=()

@@ -3,8 +3,10 @@
 
   install_checks.py headers PREFIX
       Every header under PREFIX/include/vistral compiles on its own with only that folder
-      on the include path, includes nothing that is not installed (quoted includes must be
-      installed headers, angle includes standard headers or GL's), and declares no test hook.
+      on the include path and includes nothing that is not installed (quoted includes must
+      be installed headers, angle includes standard headers or GL's).
+  install_checks.py hooks PREFIX
+      No installed header declares a test hook (known names and comment markers).
   install_checks.py symbols PREFIX
       The dynamic symbols each shared library defines are names its installed headers
       declare (the capture also defines the GL entry points of <GL/gl.h> and <GL/glu.h>):
@@ -52,6 +54,21 @@ def installed_headers(include_root):
                 yield os.path.relpath(path, include_root), path
 
 
+def check_hooks(prefix):
+    include_root = os.path.join(prefix, "include", "vistral")
+    headers = dict(installed_headers(include_root))
+    if not headers:
+        return [f"no headers under {include_root}"]
+    faults = []
+    for rel, path in sorted(headers.items()):
+        for number, line in enumerate(open(path, encoding="latin-1").read().splitlines(), 1):
+            hooks = [n for n in TEST_HOOK_NAMES if re.search(rf"\b{n}\b", line)]
+            if hooks or TEST_HOOK_MARKERS.search(line):
+                faults.append(f"{rel}:{number}: test hook: {line.strip()}")
+    print(f"{len(headers)} installed headers searched for test hooks")
+    return faults
+
+
 def check_headers(prefix):
     include_root = os.path.join(prefix, "include", "vistral")
     headers = dict(installed_headers(include_root))
@@ -70,9 +87,6 @@ def check_headers(prefix):
                         faults.append(f"{rel}:{number}: includes \"{target}\", which is not installed")
                     if kind == "<" and not ALLOWED_SYSTEM_INCLUDE.match(target):
                         faults.append(f"{rel}:{number}: includes <{target}>, not a standard or GL header")
-                hooks = [n for n in TEST_HOOK_NAMES if re.search(rf"\b{n}\b", line)]
-                if hooks or TEST_HOOK_MARKERS.search(line):
-                    faults.append(f"{rel}:{number}: test hook: {line.strip()}")
             source = os.path.join(work, "check.cpp")
             with open(source, "w") as out:
                 out.write(f'#include "{rel}"\n')
@@ -171,10 +185,11 @@ def check_symbols(prefix):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("headers", "symbols"):
+    checks = {"headers": check_headers, "hooks": check_hooks, "symbols": check_symbols}
+    if len(sys.argv) != 3 or sys.argv[1] not in checks:
         print(__doc__, file=sys.stderr)
         return 2
-    faults = check_headers(sys.argv[2]) if sys.argv[1] == "headers" else check_symbols(sys.argv[2])
+    faults = checks[sys.argv[1]](sys.argv[2])
     for fault in faults:
         print(fault, file=sys.stderr)
     return 1 if faults else 0

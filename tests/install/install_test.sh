@@ -5,7 +5,8 @@
 #
 #   install_test.sh cmake   SOURCE BUILD   examples through find_package(Vistral)
 #   install_test.sh pkgconfig SOURCE BUILD examples through pkg-config and a plain compiler line
-#   install_test.sh headers SOURCE BUILD   each installed header on its own, no test hooks
+#   install_test.sh headers SOURCE BUILD   each installed header on its own, nothing uninstalled included
+#   install_test.sh hooks   SOURCE BUILD   no installed header declares a test hook
 #   install_test.sh shared  SOURCE BUILD   a shared build (in BUILD/tests/install/shared):
 #                                           both example roads, and only the public API exported
 #   install_test.sh deb     SOURCE BUILD   cpack -G DEB: contents under /usr, dependencies,
@@ -124,14 +125,29 @@ case $mode in
 cmake)
     stage "$build_dir" "$work/prefix"
     examples_cmake "$work/prefix" static
+    # The version file: any 1.x request is met, another major version is not.
+    for request in "1.0:found" "1:found" "0.9:refused" "2.0:refused"; do
+        version=${request%%:*}
+        mkdir -p "$work/version-$version"
+        printf 'cmake_minimum_required(VERSION 3.20)\nproject(v LANGUAGES CXX)\nfind_package(Vistral %s REQUIRED)\n' \
+            "$version" >"$work/version-$version/CMakeLists.txt"
+        if cmake -S "$work/version-$version" -B "$work/version-$version/build" \
+            -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null 2>&1; then
+            outcome=found
+        else
+            outcome=refused
+        fi
+        [ "$outcome" = "${request#*:}" ] || fail "find_package(Vistral $version) was $outcome"
+    done
+    echo "find_package versions: 1.0 and 1 found, 0.9 and 2.0 refused"
     ;;
 pkgconfig)
     stage "$build_dir" "$work/prefix"
     examples_pkgconfig "$work/prefix"
     ;;
-headers)
+headers | hooks)
     stage "$build_dir" "$work/prefix"
-    python3 "$here/install_checks.py" headers "$work/prefix"
+    python3 "$here/install_checks.py" "$mode" "$work/prefix"
     ;;
 shared)
     shared="$build_dir/tests/install/shared"
@@ -147,6 +163,8 @@ shared)
     }
     stage "$shared" "$work/prefix"
     python3 "$here/install_checks.py" symbols "$work/prefix"
+    missing=$(ldd "$work/prefix/bin/tree_demo" | grep 'not found' || true)
+    [ -z "$missing" ] || fail "the installed tree_demo does not find: $missing"
     examples_cmake "$work/prefix" shared
     readelf -d "$work/build-shared/tree_window/tree_window" | grep -q 'NEEDED.*libvistral_plants\.so' ||
         fail "tree_window is not linked to the shared libvistral_plants"
