@@ -7,10 +7,12 @@
       be installed headers, angle includes standard headers or GL's).
   install_checks.py hooks PREFIX
       No installed header declares a test hook (known names and comment markers).
-  install_checks.py symbols PREFIX
+  install_checks.py symbols PREFIX [STATIC_LIBRARY...]
       The dynamic symbols each shared library defines are names its installed headers
       declare (the capture also defines the GL entry points of <GL/gl.h> and <GL/glu.h>):
-      nothing private and no copies of standard library templates.
+      nothing private and no copies of standard library templates. With the static
+      libraries of the same sources, also the other way: every function and variable a
+      static library defines under a declared name is exported by its shared twin.
 """
 import os
 import re
@@ -151,7 +153,24 @@ def symbol_components(demangled):
     return [c for c in strip_templates(name).split("::") if c]
 
 
-def check_symbols(prefix):
+def defined_symbols(library, dynamic):
+    """Demangled names of the functions and variables LIBRARY defines, with their nm types."""
+    command = ["nm", "-C", "--defined-only"] + (["-D"] if dynamic else ["-g"]) + [library]
+    symbols = {}
+    for line in subprocess.run(command, check=True, capture_output=True, text=True).stdout.splitlines():
+        parts = line.split(None, 2)
+        if len(parts) == 3 and parts[2] not in LINKER_SYMBOLS:
+            symbols[parts[2]] = parts[1]
+    return symbols
+
+
+def is_declared(demangled, allowed):
+    components = symbol_components(demangled)
+    return bool(components) and components[0] not in ("std", "__gnu_cxx") and all(
+        c.startswith("operator") or c in allowed for c in components)
+
+
+def check_symbols(prefix, *static_libraries):
     libdir = next((os.path.join(prefix, d) for d in ("lib", "lib64")
                    if os.path.isdir(os.path.join(prefix, d))), None)
     libraries = sorted(
@@ -162,34 +181,39 @@ def check_symbols(prefix):
     declared = header_identifiers(os.path.join(prefix, "include", "vistral"))
     gl_names = gl_identifiers()
     faults = []
+    twins = {os.path.basename(s).split(".")[0]: s for s in static_libraries}
     for library in libraries:
-        lines = subprocess.run(["nm", "-D", "-C", "--defined-only", library], check=True,
-                               capture_output=True, text=True).stdout.splitlines()
-        allowed = declared | (gl_names if "capture" in os.path.basename(library) else set())
-        exported = 0
-        for line in lines:
-            parts = line.split(None, 2)
-            if len(parts) < 3 or parts[2] in LINKER_SYMBOLS:
-                continue
-            exported += 1
-            components = symbol_components(parts[2])
-            unknown = [c for c in components
-                       if not c.startswith("operator") and c not in allowed]
-            if not components or unknown or components[0] in ("std", "__gnu_cxx"):
-                faults.append(f"{os.path.basename(library)}: exports {parts[2]!r}, "
-                              "which no installed header declares")
-        print(f"{os.path.basename(library)}: {exported} exported symbols")
-        if exported == 0:
-            faults.append(f"{os.path.basename(library)}: exports nothing")
+        name = os.path.basename(library)
+        exported = defined_symbols(library, dynamic=True)
+        allowed = declared | (gl_names if "capture" in name else set())
+        for symbol in exported:
+            if not is_declared(symbol, allowed):
+                faults.append(f"{name}: exports {symbol!r}, which no installed header declares")
+        print(f"{name}: {len(exported)} exported symbols")
+        if not exported:
+            faults.append(f"{name}: exports nothing")
+        twin = twins.pop(name.split(".")[0], None)
+        if twin is None:
+            continue
+        # Strong definitions only: inline functions (weak) are compiled into each client.
+        public = [symbol for symbol, kind in defined_symbols(twin, dynamic=False).items()
+                  if kind in "TDBR" and is_declared(symbol, allowed)]
+        for symbol in public:
+            if symbol not in exported:
+                faults.append(f"{name}: does not export {symbol!r}, which {os.path.basename(twin)} "
+                              "defines and an installed header declares")
+        print(f"{name}: {len(public)} public definitions of {os.path.basename(twin)} checked")
+    if twins:
+        faults.append(f"static libraries without a shared twin: {sorted(twins)}")
     return faults
 
 
 def main():
     checks = {"headers": check_headers, "hooks": check_hooks, "symbols": check_symbols}
-    if len(sys.argv) != 3 or sys.argv[1] not in checks:
+    if len(sys.argv) < 3 or sys.argv[1] not in checks or (sys.argv[1] != "symbols" and len(sys.argv) != 3):
         print(__doc__, file=sys.stderr)
         return 2
-    faults = checks[sys.argv[1]](sys.argv[2])
+    faults = checks[sys.argv[1]](*sys.argv[2:])
     for fault in faults:
         print(fault, file=sys.stderr)
     return 1 if faults else 0

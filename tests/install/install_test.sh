@@ -162,7 +162,10 @@ shared)
         fail "building the shared build"
     }
     stage "$shared" "$work/prefix"
-    python3 "$here/install_checks.py" symbols "$work/prefix"
+    # The static libraries of the main build are the same sources: every public
+    # definition in them must be exported by the shared twin.
+    mapfile -t static_libraries < <(find "$build_dir" -maxdepth 2 -name 'libvistral*.a')
+    python3 "$here/install_checks.py" symbols "$work/prefix" "${static_libraries[@]}"
     missing=$(ldd "$work/prefix/bin/tree_demo" | grep 'not found' || true)
     [ -z "$missing" ] || fail "the installed tree_demo does not find: $missing"
     examples_cmake "$work/prefix" shared
