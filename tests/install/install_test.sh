@@ -81,7 +81,8 @@ examples_cmake() {
     for example in tree_window tree_glb; do
         local bin="$work/build-$tag/$example"
         cmake -S "$work/examples/$example" -B "$bin" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+            -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" \
+            -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
             -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF >"$work/configure.log" 2>&1 || {
             cat "$work/configure.log" >&2
             fail "configuring $example against $prefix"
@@ -113,10 +114,10 @@ examples_pkgconfig() {
     done
     local cxx=${CXX:-c++}
     # shellcheck disable=SC2046
-    $cxx -std=c++20 -o "$work/tree_window" "$work/examples/tree_window/main.cpp" \
+    $cxx -std=c++20 -Wall -Wextra -Werror -o "$work/tree_window" "$work/examples/tree_window/main.cpp" \
         $(pkg-config --cflags --libs vistral-plants) || fail "compiling tree_window with pkg-config"
     # shellcheck disable=SC2046
-    $cxx -std=c++20 -o "$work/tree_glb" "$work/examples/tree_glb/main.cpp" \
+    $cxx -std=c++20 -Wall -Wextra -Werror -o "$work/tree_glb" "$work/examples/tree_glb/main.cpp" \
         $(pkg-config --cflags --libs vistral-capture vistral-plants) || fail "compiling tree_glb with pkg-config"
     run_examples "$work/tree_window" "$work/tree_glb"
 }
