@@ -168,8 +168,8 @@ endforeach()
 
 # ---- Programs ---------------------------------------------------------------------------
 # The demo reads its five images from the current folder: they go beside each other in
-# share/vistral/assets, from where the demo is started.
-foreach(program tree_demo tree_studio)
+# share/vistral/assets, from where the demo is started; tree_export finds them there too.
+foreach(program tree_demo tree_export tree_studio)
     if(TARGET ${program})
         if(BUILD_SHARED_LIBS)
             set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")

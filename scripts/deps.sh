@@ -7,9 +7,13 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils x11-apps xfonts-base imagemagick)
-# The install tests: the glb example read back, cpack's Debian package and its dependencies,
-# the header and symbol checks.
-TEST_PACKAGES+=(assimp-utils dpkg-dev binutils python3)
+# tree_export: glTF through tinygltf (which uses nlohmann-json and stb) and CLI11.
+BUILD_PACKAGES+=(libtinygltf-dev nlohmann-json3-dev libstb-dev libcli11-dev)
+# Its tests: assimp as a second reader, script(1) for a terminal.
+TEST_PACKAGES+=(assimp-utils bsdutils)
+# The install tests: cpack's Debian package and its dependencies, the header and symbol
+# checks (assimp, above, reads the glb example back).
+TEST_PACKAGES+=(dpkg-dev binutils python3)
 
 ensure_packages() {
     local missing=()

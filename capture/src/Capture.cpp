@@ -141,20 +141,63 @@ std::uint32_t Bits(float v) {
     return u;
 }
 
-// The mesh index of a pending vertex, welding it with an equal one.
-std::uint32_t Weld(CaptureMesh& mesh, std::unordered_map<WeldKey, std::uint32_t, WeldHash>& weld,
-                   const PendingVertex& v) {
+std::uint64_t HashOf(const WeldKey& k) {
+    std::uint64_t h = 1469598103934665603ull; // FNV-1a over the eight words
+    for (std::uint32_t w : k) {
+        h ^= w;
+        h *= 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+
+bool SameVertex(const CaptureMesh& mesh, std::uint32_t i, const PendingVertex& v) {
+    return std::memcmp(&mesh.Positions[i * 3], v.Position.data(), sizeof v.Position) == 0 &&
+           std::memcmp(&mesh.Normals[i * 3], v.Normal.data(), sizeof v.Normal) == 0 &&
+           std::memcmp(&mesh.TexCoords[i * 2], v.TexCoord.data(), sizeof v.TexCoord) == 0;
+}
+
+constexpr std::size_t kFirstWeldSlots = 1024;
+
+// Doubles the table, placing every slot again by its kept hash.
+void GrowWeld(WeldTable& t) {
+    const std::size_t size = t.Slots.empty() ? kFirstWeldSlots : t.Slots.size() * 2;
+    std::vector<std::uint32_t> slots(size, 0);
+    std::vector<std::uint64_t> hashes(size, 0);
+    for (std::size_t i = 0; i < t.Slots.size(); ++i) {
+        if (t.Slots[i] == 0) continue;
+        std::size_t at = t.Hashes[i] & (size - 1);
+        while (slots[at] != 0)
+            at = (at + 1) & (size - 1);
+        slots[at] = t.Slots[i];
+        hashes[at] = t.Hashes[i];
+    }
+    t.Slots.swap(slots);
+    t.Hashes.swap(hashes);
+}
+
+// The mesh index of a pending vertex, welding it with a bit-for-bit equal one.
+std::uint32_t Weld(CaptureMesh& mesh, WeldTable& t, const PendingVertex& v) {
+    if ((t.Used + 1) * 2 > t.Slots.size()) GrowWeld(t);
     const WeldKey key{Bits(v.Position[0]), Bits(v.Position[1]), Bits(v.Position[2]),
                       Bits(v.Normal[0]),   Bits(v.Normal[1]),   Bits(v.Normal[2]),
                       Bits(v.TexCoord[0]), Bits(v.TexCoord[1])};
-    auto [it, fresh] = weld.try_emplace(key, static_cast<std::uint32_t>(mesh.VertexCount()));
-    if (fresh) {
-        mesh.Positions.insert(mesh.Positions.end(), v.Position.begin(), v.Position.end());
-        mesh.Normals.insert(mesh.Normals.end(), v.Normal.begin(), v.Normal.end());
-        mesh.TexCoords.insert(mesh.TexCoords.end(), v.TexCoord.begin(), v.TexCoord.end());
-        mesh.Frames.push_back(v.Frame);
+    const std::uint64_t hash = HashOf(key);
+    const std::size_t mask = t.Slots.size() - 1;
+    std::size_t at = hash & mask;
+    while (t.Slots[at] != 0) {
+        const std::uint32_t index = t.Slots[at] - 1;
+        if (t.Hashes[at] == hash && SameVertex(mesh, index, v)) return index;
+        at = (at + 1) & mask;
     }
-    return it->second;
+    const auto index = static_cast<std::uint32_t>(mesh.VertexCount());
+    t.Slots[at] = index + 1;
+    t.Hashes[at] = hash;
+    ++t.Used;
+    mesh.Positions.insert(mesh.Positions.end(), v.Position.begin(), v.Position.end());
+    mesh.Normals.insert(mesh.Normals.end(), v.Normal.begin(), v.Normal.end());
+    mesh.TexCoords.insert(mesh.TexCoords.end(), v.TexCoord.begin(), v.TexCoord.end());
+    mesh.Frames.push_back(v.Frame);
+    return index;
 }
 
 // Turns the finished primitive into triangles of its mesh.
@@ -328,18 +371,13 @@ void ToRgba(GLenum format, const std::uint8_t* in, std::uint8_t* out) {
 
 } // namespace
 
-std::size_t WeldHash::operator()(const WeldKey& k) const noexcept {
-    std::uint64_t h = 1469598103934665603ull; // FNV-1a over the eight words
-    for (std::uint32_t w : k) {
-        h ^= w;
-        h *= 1099511628211ull;
-    }
-    return static_cast<std::size_t>(h ^ (h >> 32));
-}
+namespace {
+// One per process; a plain global so that each call reaches it without a guard.
+State TheState;
+} // namespace
 
 State& S() {
-    static State state;
-    return state;
+    return TheState;
 }
 
 CaptureTexture& TextureObject(GLuint name) {
@@ -461,8 +499,8 @@ void Apply(const Op& op) {
 
 void Dispatch(const Op& op) {
     State& s = S();
-    if (s.Capturing && s.Compiling != 0) {
-        s.Lists[s.Compiling].push_back(op);
+    if (s.CompileTarget != nullptr) {
+        s.CompileTarget->push_back(op);
         if (s.CompileMode != GL_COMPILE_AND_EXECUTE) return;
     }
     Apply(op);
@@ -495,6 +533,7 @@ void CaptureBegin(CaptureMode mode) {
     s.InBegin = false;
     s.Pending.clear();
     s.Compiling = 0;
+    s.CompileTarget = nullptr;
 }
 
 CaptureResult CaptureEnd() {
@@ -502,13 +541,15 @@ CaptureResult CaptureEnd() {
     if (!s.Capturing) return {};
     s.Capturing = false;
     s.Compiling = 0;
+    s.CompileTarget = nullptr;
     CaptureResult out = std::move(s.Result);
     s.Result = CaptureResult{};
     s.Welds.clear();
     for (const CaptureMesh& m : out.Meshes)
         if (m.Material.Texture != 0) {
             auto it = s.Textures.find(m.Material.Texture);
-            if (it != s.Textures.end()) out.Textures[it->first] = it->second;
+            if (it != s.Textures.end() && !out.Textures.count(it->first))
+                out.Textures[it->first] = it->second;
         }
     return out;
 }

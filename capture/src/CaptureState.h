@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <map>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 namespace vistral::capture::detail {
@@ -56,8 +55,13 @@ struct PendingVertex {
 
 // Bit pattern of a welded vertex: position, normal, texture coordinate.
 using WeldKey = std::array<std::uint32_t, 8>;
-struct WeldHash {
-    std::size_t operator()(const WeldKey& k) const noexcept;
+
+// Vertex indices of one mesh by their bit pattern: open addressing over a power-of-two
+// table of indices (the keys live in the mesh itself), kept at most half full.
+struct WeldTable {
+    std::vector<std::uint32_t> Slots;  // vertex index + 1; 0 is empty
+    std::vector<std::uint64_t> Hashes; // full hash of each slot's vertex
+    std::size_t Used = 0;
 };
 
 struct State {
@@ -106,7 +110,8 @@ struct State {
     std::size_t BeginMesh = 0;
     std::vector<PendingVertex> Pending;
     CaptureResult Result;
-    std::vector<std::unordered_map<WeldKey, std::uint32_t, WeldHash>> Welds;
+    std::vector<WeldTable> Welds;
+    std::vector<Op>* CompileTarget = nullptr; // the list being compiled, while capturing
 };
 
 State& S();

@@ -65,18 +65,17 @@ bool FromGlu() {
     return S().InsideGlu;
 }
 
+// clang-format off
 #define GL_ENTRY_POINTS(X)                                                                         \
-    X(glBegin)                                                                                     \
-    X(glEnd) X(glVertex3f) X(glNormal3f) X(glTexCoord2f) X(glColor4f) X(glRotatef) X(glTranslatef) \
-        X(glScalef) X(glPushMatrix) X(glPopMatrix) X(glLoadIdentity) X(glMatrixMode)               \
-            X(glBindTexture) X(glEnable) X(glDisable) X(glCallList) X(glAlphaFunc) X(glFrontFace)  \
-                X(glLightModeli) X(glNewList) X(glEndList) X(glGenLists) X(glDeleteLists)          \
-                    X(glIsList) X(glGenTextures) X(glDeleteTextures) X(glIsTexture)                \
-                        X(glTexImage2D) X(glTexParameteri) X(glPixelStorei) X(glGetIntegerv)       \
-                            X(glLightfv) X(glHint) X(glDepthFunc) X(glClear) X(glViewport)         \
-                                X(glOrtho) X(glDepthMask) X(glCullFace) X(glClearDepth)            \
-                                    X(glClearColor) X(glBlendFunc) X(gluPerspective)               \
-                                        X(gluBuild2DMipmaps)
+    X(glBegin) X(glEnd) X(glVertex3f) X(glNormal3f) X(glTexCoord2f) X(glColor4f) X(glRotatef)      \
+    X(glTranslatef) X(glScalef) X(glPushMatrix) X(glPopMatrix) X(glLoadIdentity) X(glMatrixMode)   \
+    X(glBindTexture) X(glEnable) X(glDisable) X(glCallList) X(glAlphaFunc) X(glFrontFace)         \
+    X(glLightModeli) X(glNewList) X(glEndList) X(glGenLists) X(glDeleteLists) X(glIsList)         \
+    X(glGenTextures) X(glDeleteTextures) X(glIsTexture) X(glTexImage2D) X(glTexParameteri)        \
+    X(glPixelStorei) X(glGetIntegerv) X(glLightfv) X(glHint) X(glDepthFunc) X(glClear)            \
+    X(glViewport) X(glOrtho) X(glDepthMask) X(glCullFace) X(glClearDepth) X(glClearColor)         \
+    X(glBlendFunc) X(gluPerspective) X(gluBuild2DMipmaps)
+// clang-format on
 
 GL_ENTRY_POINTS(DECLARE_REAL)
 
@@ -174,11 +173,13 @@ void GLAPIENTRY glNewList(GLuint list, GLenum mode) {
     if (!s.Capturing || list == 0 || s.Compiling != 0) return;
     s.Compiling = list;
     s.CompileMode = mode;
-    s.Lists[list].clear();
+    s.CompileTarget = &s.Lists[list];
+    s.CompileTarget->clear();
 }
 void GLAPIENTRY glEndList(void) {
     FORWARD(glEndList);
     S().Compiling = 0;
+    S().CompileTarget = nullptr;
 }
 GLuint GLAPIENTRY glGenLists(GLsizei range) {
     if (Forwarding()) return REAL(glGenLists)(range);
@@ -193,6 +194,7 @@ GLuint GLAPIENTRY glGenLists(GLsizei range) {
 void GLAPIENTRY glDeleteLists(GLuint list, GLsizei range) {
     FORWARD(glDeleteLists, list, range);
     for (GLsizei i = 0; i < range; ++i) {
+        if (list + i == S().Compiling) continue; // GL deletes it once compiled; keep it whole
         S().Lists.erase(list + i);
         S().ListNames.erase(list + i);
     }

@@ -1,11 +1,14 @@
-// Per-kind handle tables. A handle is a 32-bit value: kind in the top byte, a
-// generation byte, then a 16-bit slot number. A stale handle or one of another
-// kind finds nothing, so the calling service fails as the platform would.
+// Per-kind handle tables. A handle is a 32-bit value: a 16-bit generation in the top half,
+// then the kind in 4 bits and a 12-bit slot number. A stale handle or one of another kind
+// finds nothing, so the calling service fails as the platform would. Freed slots are
+// reused oldest first, and a slot whose generations are used up is never reused, so a
+// destroyed object's handle never becomes valid again.
 #pragma once
 
 #include "win32/Types.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -27,7 +30,16 @@ enum class HandleKind : std::uint8_t {
     File,
 };
 
-inline HandleKind KindOf(HANDLE h) { return static_cast<HandleKind>(h >> 24); }
+constexpr int kHandleGenerationShift = 16;
+constexpr int kHandleKindShift = 12;
+constexpr HANDLE kHandleKindMask = 0xF;
+constexpr HANDLE kHandleSlotMask = 0xFFF;
+
+static_assert(static_cast<HANDLE>(HandleKind::File) <= kHandleKindMask, "every kind fits its bits");
+
+inline HandleKind KindOf(HANDLE h) {
+    return static_cast<HandleKind>((h >> kHandleKindShift) & kHandleKindMask);
+}
 
 template <typename T> class HandleTable {
   public:
@@ -37,14 +49,14 @@ template <typename T> class HandleTable {
     HANDLE Add(std::unique_ptr<T> object) {
         std::size_t index = slots_.size();
         if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
+            index = free_.front();
+            free_.pop_front();
         } else {
             if (slots_.size() >= kMaxSlots) return 0;
             slots_.emplace_back();
         }
         Slot& s = slots_[index];
-        s.generation = static_cast<std::uint8_t>(s.generation + 1);
+        ++s.generation;
         s.object = std::move(object);
         return Encode(index, s.generation);
     }
@@ -60,7 +72,10 @@ template <typename T> class HandleTable {
         Slot* s = const_cast<Slot*>(Find(h));
         if (!s) return nullptr;
         std::unique_ptr<T> out = std::move(s->object);
-        free_.push_back(static_cast<std::size_t>(h & 0xFFFF) - 1);
+        if (s->generation == kLastGeneration)
+            ++retired_;
+        else
+            free_.push_back(static_cast<std::size_t>(h & kHandleSlotMask) - 1);
         return out;
     }
 
@@ -70,32 +85,34 @@ template <typename T> class HandleTable {
             if (slots_[i].object) f(Encode(i, slots_[i].generation), *slots_[i].object);
     }
 
-    std::size_t LiveCount() const { return slots_.size() - free_.size(); }
+    std::size_t LiveCount() const { return slots_.size() - free_.size() - retired_; }
 
   private:
-    static constexpr std::size_t kMaxSlots = 0xFFFF;
+    static constexpr std::size_t kMaxSlots = kHandleSlotMask;
+    static constexpr std::uint16_t kLastGeneration = 0xFFFF;
     struct Slot {
-        std::uint8_t generation = 0;
+        std::uint16_t generation = 0; // 0 only before first use
         std::unique_ptr<T> object;
     };
 
-    HANDLE Encode(std::size_t index, std::uint8_t generation) const {
-        return (static_cast<HANDLE>(kind_) << 24) | (static_cast<HANDLE>(generation) << 16) |
-               static_cast<HANDLE>(index + 1);
+    HANDLE Encode(std::size_t index, std::uint16_t generation) const {
+        return (static_cast<HANDLE>(generation) << kHandleGenerationShift) |
+               (static_cast<HANDLE>(kind_) << kHandleKindShift) | static_cast<HANDLE>(index + 1);
     }
 
     const Slot* Find(HANDLE h) const {
         if (h == 0 || KindOf(h) != kind_) return nullptr;
-        std::size_t slot = h & 0xFFFF;
+        const std::size_t slot = h & kHandleSlotMask;
         if (slot == 0 || slot > slots_.size()) return nullptr;
         const Slot& s = slots_[slot - 1];
-        if (!s.object || s.generation != static_cast<std::uint8_t>((h >> 16) & 0xFF)) return nullptr;
+        if (!s.object || s.generation != (h >> kHandleGenerationShift)) return nullptr;
         return &s;
     }
 
     HandleKind kind_;
     std::vector<Slot> slots_;
-    std::vector<std::size_t> free_;
+    std::deque<std::size_t> free_; // oldest freed first
+    std::size_t retired_ = 0;      // slots whose generations are used up
 };
 
 } // namespace platform

@@ -1,6 +1,9 @@
-// Input from the backend becomes posted messages: keys with our own key state, mouse
+// Input from the backend becomes queued messages: keys with our own key state, mouse
 // messages to the window under the pointer or to the capture holder, window changes.
 // Also the capture, focus and pointer services built on that state.
+// Two key states are kept: the one of the devices, which follows arriving input
+// (GetAsyncKeyState, the flags inside mouse messages), and the one the thread sees, which
+// follows the input messages as they are taken from the queue (GetKeyState, translation).
 #include "WindowBackend.h"
 #include "WindowInternal.h"
 #include "win32/Gdi.h"
@@ -17,13 +20,17 @@ constexpr int kButtonLeft = 1;
 constexpr int kButtonMiddle = 2;
 constexpr int kButtonRight = 3;
 
-struct InputState {
+struct KeyboardState {
     std::array<bool, kKeyCount> KeyDown{};
     std::array<bool, kKeyCount> KeyToggled{};
     bool LeftDown = false;
     bool MiddleDown = false;
     bool RightDown = false;
-    POINT Pointer{0, 0}; // screen coordinates
+};
+
+struct InputState : KeyboardState {
+    KeyboardState Retrieved; // as of the last input message taken from the queue
+    POINT Pointer{0, 0};     // screen coordinates
 };
 
 InputState& Input() {
@@ -103,7 +110,7 @@ void InputKey(HWND top, int vk, bool down, bool repeat, bool extended) {
     if (!down) data |= KEYDATA_RELEASED;
     const UINT message =
         system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    PostToQueue(KeyTarget(top), message, static_cast<WPARAM>(vk), data);
+    PostKeyToQueue(KeyTarget(top), message, static_cast<WPARAM>(vk), data);
 }
 
 void InputMouseMove(HWND top, int x, int y) {
@@ -111,7 +118,7 @@ void InputMouseMove(HWND top, int x, int y) {
     Window* target = LocatePointer(top, x, y, client);
     if (!target) return;
     BackendSetCursor(CursorForWindow(target->Handle));
-    PostToQueue(target->Handle, WM_MOUSEMOVE, InputKeyFlags(), PackPoint(client.x, client.y));
+    PostMotionToQueue(target->Handle, InputKeyFlags(), PackPoint(client.x, client.y));
 }
 
 void InputMouseButton(HWND top, int button, bool down, int x, int y, int clicks) {
@@ -129,17 +136,17 @@ void InputMouseButton(HWND top, int button, bool down, int x, int y, int clicks)
     if (!target) return;
     const bool doubleClick = down && clicks >= 2 && clicks % 2 == 0 && target->Class &&
                              (target->Class->Style & CS_DBLCLKS);
-    PostToQueue(target->Handle, ButtonMessage(button, down, doubleClick), InputKeyFlags(),
-                PackPoint(client.x, client.y));
+    PostInputToQueue(target->Handle, ButtonMessage(button, down, doubleClick), InputKeyFlags(),
+                     PackPoint(client.x, client.y));
 }
 
 void InputMouseWheel(HWND top, int steps) {
     if (!FindWindow(top)) return;
     const WORD delta = static_cast<WORD>(static_cast<std::int16_t>(steps * WHEEL_DELTA));
     const POINT p = Input().Pointer;
-    PostToQueue(KeyTarget(top), WM_MOUSEWHEEL,
-                static_cast<WPARAM>(MAKELPARAM(static_cast<WORD>(InputKeyFlags()), delta)),
-                PackPoint(p.x, p.y));
+    PostInputToQueue(KeyTarget(top), WM_MOUSEWHEEL,
+                     static_cast<WPARAM>(MAKELPARAM(static_cast<WORD>(InputKeyFlags()), delta)),
+                     PackPoint(p.x, p.y));
 }
 
 void InputWindowClose(HWND h) {
@@ -200,6 +207,40 @@ void InputWindowExposed(HWND h) {
     if (Window* w = FindWindow(h)) InvalidateWhole(*w, true);
 }
 
+void InputRetrieved(const MSG& msg) {
+    KeyboardState& seen = Input().Retrieved;
+    const auto key = static_cast<std::size_t>(msg.wParam);
+    switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (key >= kKeyCount) return;
+        if (!seen.KeyDown[key]) seen.KeyToggled[key] = !seen.KeyToggled[key];
+        seen.KeyDown[key] = true;
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (key < kKeyCount) seen.KeyDown[key] = false;
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+        seen.LeftDown = msg.message != WM_LBUTTONUP;
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+        seen.RightDown = msg.message != WM_RBUTTONUP;
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP:
+        seen.MiddleDown = msg.message != WM_MBUTTONUP;
+        break;
+    default:
+        break;
+    }
+}
+
 POINT InputLastPointer() {
     return Input().Pointer;
 }
@@ -223,9 +264,10 @@ WPARAM InputKeyFlags() {
 
 using namespace platform;
 
-std::int16_t GetKeyState(int vk) {
+namespace {
+
+std::int16_t KeyStateIn(const KeyboardState& in, int vk) {
     if (vk < 0 || vk >= kKeyCount) return 0;
-    const InputState& in = Input();
     bool down = in.KeyDown[vk];
     if (vk == VK_LBUTTON) down = in.LeftDown;
     if (vk == VK_RBUTTON) down = in.RightDown;
@@ -236,8 +278,14 @@ std::int16_t GetKeyState(int vk) {
     return state;
 }
 
+} // namespace
+
+std::int16_t GetKeyState(int vk) {
+    return KeyStateIn(Input().Retrieved, vk);
+}
+
 std::int16_t GetAsyncKeyState(int vk) {
-    return static_cast<std::int16_t>(GetKeyState(vk) & kKeyDownBit);
+    return static_cast<std::int16_t>(KeyStateIn(Input(), vk) & kKeyDownBit);
 }
 
 HWND SetCapture(HWND h) {

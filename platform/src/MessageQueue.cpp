@@ -1,16 +1,27 @@
 // The message queue and dispatch: posting, sending, peeking, waiting, default processing.
+// Retrieval order: posted messages, the quit request, input (keys and mouse in arrival
+// order), then WM_PAINT and WM_TIMER, which are made when the queue is read.
 #include "WindowBackend.h"
 #include "WindowInternal.h"
 #include "win32/Gdi.h"
 #include "win32/Kernel.h"
 
 #include <deque>
+#include <initializer_list>
 
 namespace platform {
 namespace {
 
+// Bits 0 to 15 of a key message's lParam: how many presses the message stands for.
+constexpr LPARAM kRepeatCountMask = 0xFFFF;
+
 struct QueueState {
     std::deque<MSG> Posted;
+    // Keys, buttons, the wheel and the pointer's motion. A motion merges into a motion of
+    // the same window waiting at the end, so a burst of motion leaves one message; a key's
+    // auto-repeat adds to the repeat count of its repeat waiting at the end, and the key's
+    // release drops that repeat.
+    std::deque<MSG> Input;
     bool QuitPosted = false;
     int QuitCode = 0;
 };
@@ -43,22 +54,38 @@ HWND FindWindowToPaint(HWND filter) {
     return found;
 }
 
-// Looks for the next message without waiting; removes posted ones when Remove is set.
-bool TakeMessage(MSG* msg, HWND filter, UINT low, UINT high, bool remove) {
-    QueueState& q = Queue();
-    for (auto it = q.Posted.begin(); it != q.Posted.end(); ++it) {
-        if (!MatchesRange(it->message, low, high)) continue;
-        if (it->hwnd != 0 ? !MatchesWindow(it->hwnd, filter) : filter != 0) continue;
+// Whether a queued message passes the window and range filters (0 windows: thread messages).
+bool Matches(const MSG& m, HWND filter, UINT low, UINT high) {
+    if (!MatchesRange(m.message, low, high)) return false;
+    return m.hwnd != 0 ? MatchesWindow(m.hwnd, filter) : filter == 0;
+}
+
+// Takes the first message of Messages the filters accept; Retrieved runs on removal.
+bool TakeFrom(std::deque<MSG>& messages, MSG* msg, HWND filter, UINT low, UINT high, bool remove,
+              void (*retrieved)(const MSG&)) {
+    for (auto it = messages.begin(); it != messages.end(); ++it) {
+        if (!Matches(*it, filter, low, high)) continue;
         *msg = *it;
-        if (remove) q.Posted.erase(it);
+        if (remove) {
+            messages.erase(it);
+            if (retrieved) retrieved(*msg);
+        }
         return true;
     }
+    return false;
+}
+
+// Looks for the next message without waiting; removes queued ones when Remove is set.
+bool TakeMessage(MSG* msg, HWND filter, UINT low, UINT high, bool remove) {
+    QueueState& q = Queue();
+    if (TakeFrom(q.Posted, msg, filter, low, high, remove, nullptr)) return true;
     if (q.QuitPosted && filter == 0 && MatchesRange(WM_QUIT, low, high)) {
         *msg =
             MSG{0, WM_QUIT, static_cast<WPARAM>(q.QuitCode), 0, GetTickCount(), InputLastPointer()};
         if (remove) q.QuitPosted = false;
         return true;
     }
+    if (TakeFrom(q.Input, msg, filter, low, high, remove, InputRetrieved)) return true;
     if (MatchesRange(WM_PAINT, low, high)) {
         if (HWND h = FindWindowToPaint(filter)) {
             *msg = MSG{h, WM_PAINT, 0, 0, GetTickCount(), InputLastPointer()};
@@ -103,10 +130,49 @@ void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         MSG{window, message, wParam, lParam, GetTickCount(), InputLastPointer()});
 }
 
+void PostInputToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Queue().Input.push_back(
+        MSG{window, message, wParam, lParam, GetTickCount(), InputLastPointer()});
+}
+
+void PostMotionToQueue(HWND window, WPARAM wParam, LPARAM lParam) {
+    auto& input = Queue().Input;
+    if (!input.empty() && input.back().message == WM_MOUSEMOVE && input.back().hwnd == window) {
+        input.back() =
+            MSG{window, WM_MOUSEMOVE, wParam, lParam, GetTickCount(), InputLastPointer()};
+        return;
+    }
+    PostInputToQueue(window, WM_MOUSEMOVE, wParam, lParam);
+}
+
+void PostKeyToQueue(HWND window, UINT message, WPARAM key, LPARAM data) {
+    auto& input = Queue().Input;
+    const bool released = (data & KEYDATA_RELEASED) != 0;
+    const bool repeat = (data & KEYDATA_WAS_DOWN) && !released;
+    const auto isRepeatOfKey = [&](const MSG& m) {
+        return m.hwnd == window && m.wParam == key && (m.lParam & KEYDATA_WAS_DOWN) &&
+               !(m.lParam & KEYDATA_RELEASED) &&
+               (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN);
+    };
+    if (repeat && !input.empty() && input.back().message == message &&
+        isRepeatOfKey(input.back())) {
+        MSG& last = input.back();
+        const LPARAM count = last.lParam & kRepeatCountMask;
+        if (count < kRepeatCountMask) {
+            last.lParam = (last.lParam & ~kRepeatCountMask) | (count + 1);
+            last.time = GetTickCount();
+            return;
+        }
+    }
+    // A repeat still waiting when its key is released tells nothing more: the key is up.
+    if (released && !input.empty() && isRepeatOfKey(input.back())) input.pop_back();
+    PostInputToQueue(window, message, key, data);
+}
+
 void DiscardMessagesFor(HWND window) {
-    auto& posted = Queue().Posted;
-    for (auto it = posted.begin(); it != posted.end();)
-        it = it->hwnd == window ? posted.erase(it) : it + 1;
+    for (auto* queue : {&Queue().Posted, &Queue().Input})
+        for (auto it = queue->begin(); it != queue->end();)
+            it = it->hwnd == window ? queue->erase(it) : it + 1;
 }
 
 } // namespace platform

@@ -12,6 +12,8 @@ namespace {
 
 // How long one wait for events lasts before the caller looks at its queue again.
 constexpr int kWaitSliceMs = 50;
+// How far ahead a key release looks for the focus loss that made it up.
+constexpr int kReleaseLookAhead = 64;
 
 // Virtual-key codes by SDL scancode (the physical key; letters follow the layout, below).
 constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> MakeKeyTable() {
@@ -114,13 +116,18 @@ int VirtualKeyOf(const SDL_Keysym& key) {
     return kScancodeToVirtualKey[key.scancode];
 }
 
-// The top-level window an event names, else the foreground window.
+// The top-level window an event names, else the foreground window; none for a frame.
 HWND EventWindow(Uint32 windowId) {
     if (HWND h = HandleOfNative(windowId)) return h;
+    if (IsFrameNative(windowId)) return 0;
     return GetForegroundWindow();
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& e) {
+    if (IsFrameNative(e.windowID)) {
+        TranslateFrameEvent(e);
+        return;
+    }
     const HWND h = HandleOfNative(e.windowID);
     if (!h) return;
     switch (e.event) {
@@ -154,6 +161,26 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     }
 }
 
+// When a window loses the focus SDL releases every key it holds, just before it reports
+// the loss. Those releases are made up: the keys are still held, and their real releases
+// will come when they happen (to this window or another). A made-up release names a
+// window that no longer has SDL's keyboard focus and is followed by nothing but other
+// releases up to that window's focus loss.
+bool IsReleaseMadeUpByFocusLoss(const SDL_Event& e) {
+    if (e.type != SDL_KEYUP) return false;
+    SDL_Window* native = SDL_GetWindowFromID(e.key.windowID);
+    if (!native || SDL_GetKeyboardFocus() == native) return false;
+    SDL_Event next[kReleaseLookAhead];
+    const int count =
+        SDL_PeepEvents(next, kReleaseLookAhead, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < count; ++i) {
+        if (next[i].type == SDL_KEYUP && next[i].key.windowID == e.key.windowID) continue;
+        return next[i].type == SDL_WINDOWEVENT && next[i].window.windowID == e.key.windowID &&
+               next[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    }
+    return false;
+}
+
 } // namespace
 
 void TranslateEvent(const SDL_Event& e) {
@@ -161,7 +188,7 @@ void TranslateEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const int vk = VirtualKeyOf(e.key.keysym);
-        if (vk == 0) return;
+        if (vk == 0 || IsReleaseMadeUpByFocusLoss(e)) return;
         InputKey(EventWindow(e.key.windowID), vk, e.type == SDL_KEYDOWN, e.key.repeat != 0,
                  IsExtendedKey(e.key.keysym.scancode));
         break;

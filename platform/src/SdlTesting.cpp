@@ -104,6 +104,30 @@ bool InjectWindowEvent(HWND window, WindowEvent event, int a, int b) {
     return Push(e);
 }
 
+bool InjectFocusLossWithHeldKeys(HWND window, const std::vector<int>& heldScancodes) {
+    const Uint32 id = NativeId(window);
+    if (!id) return false;
+    std::vector<SDL_Event> events;
+    for (int scancode : heldScancodes) {
+        if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return false;
+        SDL_Event e{};
+        e.type = SDL_KEYUP;
+        e.key.windowID = id;
+        e.key.state = SDL_RELEASED;
+        e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+        e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+        events.push_back(e);
+    }
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.windowID = id;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    events.push_back(lost);
+    for (SDL_Event& e : events)
+        if (!Push(e)) return false;
+    return true;
+}
+
 std::string NativeWindowTitle(HWND window) {
     SDL_Window* native = platform::BackendSdlWindow(window);
     return native ? SDL_GetWindowTitle(native) : std::string();

@@ -1,6 +1,7 @@
 // SDL2 backend: video start-up, native windows, pointer, cursors, icons and GL contexts.
 #include "SdlInternal.h"
 #include "WindowBackend.h"
+#include "win32/Gdi.h"
 
 #include <SDL.h>
 
@@ -12,6 +13,8 @@ namespace {
 
 // The key under which a native window remembers its window handle.
 constexpr const char* kHandleKey = "win32.hwnd";
+// The key under which a frame window remembers the window whose frame it shows.
+constexpr const char* kFrameKey = "win32.frame";
 
 struct SdlBackend {
     bool VideoStarted = false;
@@ -25,6 +28,45 @@ SdlBackend& Backend() {
 
 SDL_Window* Native(const Window& w) {
     return static_cast<SDL_Window*>(w.Native);
+}
+
+SDL_Window* FrameOf(const Window& w) {
+    return static_cast<SDL_Window*>(w.NativeFrame);
+}
+
+// Fills a frame window with the frame colour; the client window above hides the middle.
+void PaintFrame(SDL_Window* frame) {
+    SDL_Surface* surface = SDL_GetWindowSurface(frame);
+    if (!surface) return;
+    const DWORD c = GetSysColor(COLOR_WINDOWFRAME); // 0x00BBGGRR
+    SDL_FillRect(surface, nullptr,
+                 SDL_MapRGB(surface->format, static_cast<Uint8>(c), static_cast<Uint8>(c >> 8),
+                            static_cast<Uint8>(c >> 16)));
+    SDL_UpdateWindowSurface(frame);
+}
+
+// Moves and sizes a frame window to the window's outer rectangle.
+void PlaceFrame(const Window& w) {
+    SDL_Window* frame = FrameOf(w);
+    if (!frame) return;
+    SDL_SetWindowPosition(frame, w.Outer.left, w.Outer.top);
+    SDL_SetWindowSize(frame, std::max(1, static_cast<int>(w.Outer.right - w.Outer.left)),
+                      std::max(1, static_cast<int>(w.Outer.bottom - w.Outer.top)));
+}
+
+// A frame window for a window whose own frame no window manager draws, or null.
+SDL_Window* CreateFrame(const Window& w, Uint32 clientFlags) {
+    const bool ownFrame =
+        w.Frame.Left > 0 || w.Frame.Top > 0 || w.Frame.Right > 0 || w.Frame.Bottom > 0;
+    if (!(clientFlags & SDL_WINDOW_BORDERLESS) || !ownFrame) return nullptr;
+    SDL_Window* frame = SDL_CreateWindow(
+        "", w.Outer.left, w.Outer.top, std::max(1, static_cast<int>(w.Outer.right - w.Outer.left)),
+        std::max(1, static_cast<int>(w.Outer.bottom - w.Outer.top)),
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+    if (frame)
+        SDL_SetWindowData(frame, kFrameKey,
+                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(w.Handle)));
+    return frame;
 }
 
 // Asks for the visual every top-level window gets: what the offered pixel format describes.
@@ -87,6 +129,8 @@ bool BackendStartVideo() {
     // Ctrl+C must still end the program; clicks into an inactive window count.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Frame windows are painted through plain window surfaces: no renderer, no GL context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     // Without a display SDL falls back to a driver nobody can see or answer; such a
@@ -122,6 +166,7 @@ bool BackendCreateWindow(Window& w) {
     SDL_SetWindowData(native, kHandleKey,
                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(w.Handle)));
     w.Native = native;
+    w.NativeFrame = CreateFrame(w, flags);
     if (w.Class) {
         CursorImage* icon = FindCursorImage(w.Class->Icon);
         if (icon) BackendSetIcon(w, *icon);
@@ -130,6 +175,8 @@ bool BackendCreateWindow(Window& w) {
 }
 
 void BackendDestroyWindow(Window& w) {
+    if (SDL_Window* frame = FrameOf(w)) SDL_DestroyWindow(frame);
+    w.NativeFrame = nullptr;
     if (!w.Native) return;
     SDL_DestroyWindow(Native(w));
     w.Native = nullptr;
@@ -137,18 +184,34 @@ void BackendDestroyWindow(Window& w) {
 
 void BackendShowWindow(Window& w, bool show) {
     if (!w.Native) return;
-    if (show)
+    SDL_Window* frame = FrameOf(w);
+    if (show) {
+        // The frame first, so the window comes above it.
+        if (frame) {
+            SDL_ShowWindow(frame);
+            PaintFrame(frame);
+        }
         SDL_ShowWindow(Native(w));
-    else
+    } else {
         SDL_HideWindow(Native(w));
+        if (frame) SDL_HideWindow(frame);
+    }
 }
 
 void BackendMinimizeWindow(Window& w) {
-    if (w.Native) SDL_MinimizeWindow(Native(w));
+    if (!w.Native) return;
+    SDL_MinimizeWindow(Native(w));
+    if (SDL_Window* frame = FrameOf(w)) SDL_HideWindow(frame);
 }
 
 void BackendRestoreWindow(Window& w) {
-    if (w.Native) SDL_RestoreWindow(Native(w));
+    if (!w.Native) return;
+    if (SDL_Window* frame = FrameOf(w)) {
+        SDL_ShowWindow(frame);
+        PaintFrame(frame);
+    }
+    SDL_RestoreWindow(Native(w));
+    SDL_RaiseWindow(Native(w));
 }
 
 void BackendPlaceWindow(Window& w) {
@@ -156,6 +219,7 @@ void BackendPlaceWindow(Window& w) {
     const POINT origin = ClientOriginOnScreen(w);
     SDL_SetWindowPosition(Native(w), origin.x, origin.y);
     SDL_SetWindowSize(Native(w), std::max(1, ClientWidth(w)), std::max(1, ClientHeight(w)));
+    PlaceFrame(w);
 }
 
 bool BackendFrameInsets(const Window& w, FrameInsets& out) {
@@ -181,6 +245,23 @@ HWND HandleOfNative(Uint32 windowId) {
     if (!native) return 0;
     return static_cast<HWND>(
         reinterpret_cast<std::uintptr_t>(SDL_GetWindowData(native, kHandleKey)));
+}
+
+bool IsFrameNative(Uint32 windowId) {
+    SDL_Window* native = SDL_GetWindowFromID(windowId);
+    return native && SDL_GetWindowData(native, kFrameKey) != nullptr;
+}
+
+void TranslateFrameEvent(const SDL_WindowEvent& e) {
+    SDL_Window* frame = SDL_GetWindowFromID(e.windowID);
+    if (!frame) return;
+    if (e.event == SDL_WINDOWEVENT_EXPOSED) PaintFrame(frame);
+    // A click on the frame must not leave the frame above its window.
+    if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        const auto h = static_cast<HWND>(
+            reinterpret_cast<std::uintptr_t>(SDL_GetWindowData(frame, kFrameKey)));
+        if (SDL_Window* client = BackendSdlWindow(h)) SDL_RaiseWindow(client);
+    }
 }
 
 bool BackendScreenSize(int& width, int& height) {

@@ -72,6 +72,9 @@ struct Window {
     int PixelFormat = 0;
     std::intptr_t UserData = 0;
     void* Native = nullptr; // the backend's window (top-level windows only)
+    // The backend's window behind Native that shows the frame where no window manager
+    // draws one (a border without a caption), so the window covers its whole rectangle.
+    void* NativeFrame = nullptr;
 };
 
 struct WindowState {
@@ -118,6 +121,16 @@ inline LPARAM PackPoint(int x, int y) {
 
 // Appends a message with the current time and pointer position.
 void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Appends a key, button or wheel message to the input, behind the input already waiting.
+void PostInputToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues the pointer's motion: the motion of Window waiting last in the input takes the
+// new position and flags, else a new WM_MOUSEMOVE is appended.
+void PostMotionToQueue(HWND window, WPARAM wParam, LPARAM lParam);
+// Queues a key message; an auto-repeat press joins the same key's repeat waiting last in
+// the input, counted in the repeat count of its lParam, and a release drops that repeat.
+void PostKeyToQueue(HWND window, UINT message, WPARAM key, LPARAM data);
+// The keyboard and button state the thread sees follows each input message it removes.
+void InputRetrieved(const MSG& msg);
 // Drops queued messages of a destroyed window.
 void DiscardMessagesFor(HWND window);
 // A WM_TIMER that is due for a window Matches accepts (the period restarts when removed).

@@ -13,12 +13,18 @@ namespace {
 
 constexpr int kDefaultWidth = 640; // CW_USEDEFAULT sizes of an overlapped window
 constexpr int kDefaultHeight = 480;
+// Window positions and sizes are kept within what 16-bit message coordinates can carry.
+constexpr int kMinCoordinate = -32768;
+constexpr int kMaxCoordinate = 32767;
 constexpr std::uint32_t kFreshSurfacePixel = 0xFFF0F0F0; // button face, until painted
 
 // Window rectangle from a position and size given to CreateWindowExA or MoveWindow.
+// Out-of-range values are brought into range, so no edge can overflow.
 RECT RectFrom(int x, int y, int width, int height) {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
+    x = std::clamp(x, kMinCoordinate, kMaxCoordinate);
+    y = std::clamp(y, kMinCoordinate, kMaxCoordinate);
+    width = std::clamp(width, 0, kMaxCoordinate);
+    height = std::clamp(height, 0, kMaxCoordinate);
     return RECT{x, y, x + width, y + height};
 }
 
@@ -215,11 +221,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     const bool child = (style & WS_CHILD) != 0;
     Window* parentWindow = FindWindow(parent);
     if (child && (!parentWindow || parentWindow->Destroying)) return 0;
+    // Only an overlapped window gets a default size; child and pop-up windows get none.
+    const bool overlapped = (style & (WS_CHILD | WS_POPUP)) == 0;
     if (x == CW_USEDEFAULT) x = y = 0;
     if (y == CW_USEDEFAULT) y = 0;
     if (width == CW_USEDEFAULT) {
-        width = child ? 0 : kDefaultWidth;
-        height = child ? 0 : kDefaultHeight;
+        width = overlapped ? kDefaultWidth : 0;
+        height = overlapped ? kDefaultHeight : 0;
     }
 
     auto record = std::make_unique<Window>();

@@ -4,12 +4,17 @@
 #
 # usage: demo_end_to_end.sh SCENARIO PROGRAM ASSETS_DIR CLOSE_TOOL COLOUR_TOOL [SHOT_OUT]
 #   window     answer No: title, 800x600 outer size, picture, Z zoom, drags, Escape
-#   close      answer No, then close the window as a window manager would
+#   close      click the box's right-hand button (No), then close the window as a
+#              window manager would
 #   fullscreen answer Yes: the window covers the screen
+#   clickyes   click the box's left-hand button (Yes): the window covers the screen
 #   nodisplay  no X server at all: the failure goes to stderr, exit code 0
 #   noimages   none of the five images: the program still runs and draws
 #   nolily     without "giglio.tga": the program still runs and draws
 # SHOT_OUT, if given, receives the window scenario's screenshot (PNG).
+# DEMO_FRAME_LOG_LIB, if set, names the frame log library (demo_frame_log), preloaded
+# into the program so the window scenario also checks frame by frame how soon the
+# picture follows a released key and a fast drag; CTest sets it.
 set -u
 
 scenario=$1
@@ -45,9 +50,12 @@ if [ -z "${DEMO_E2E_INNER:-}" ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     # Parallel test runs may race for a display number; retry when the server never started.
+    # Full screen on a white root: any part of the screen the window leaves shows white.
+    root=""
+    case "$scenario" in fullscreen | clickyes) root="-wr" ;; esac
     for attempt in 1 2 3; do
         DEMO_E2E_INNER=1 DEMO_E2E_WORK="$work" \
-            xvfb-run -a -s "-screen 0 ${screen_w}x${screen_h}x24 -noreset" bash "$0" "$@"
+            xvfb-run -a -s "-screen 0 ${screen_w}x${screen_h}x24 -noreset $root" bash "$0" "$@"
         rc=$?
         [ -e "$work/started" ] && exit "$rc"
         say "X server did not start (attempt $attempt)"
@@ -69,7 +77,12 @@ nolily) cp "$assets"/* "$run"/ && rm -f "$run/giglio.tga" ;;
 esac
 
 export SDL_VIDEODRIVER=x11
-(cd "$run" && exec "$program" >"$work/out.txt" 2>"$work/err.txt") &
+frames="$work/frames.txt"
+preload=()
+if [ -n "${DEMO_FRAME_LOG_LIB:-}" ]; then
+    preload=(env LD_PRELOAD="$(realpath "$DEMO_FRAME_LOG_LIB")" DEMO_FRAME_LOG="$frames")
+fi
+(cd "$run" && exec "${preload[@]}" "$program" >"$work/out.txt" 2>"$work/err.txt") &
 pid=$!
 trap 'kill "$pid" 2>/dev/null' EXIT
 
@@ -135,6 +148,32 @@ scene_drawn() {
     shot "$work/now.ppm" && colours "$work/now.ppm" 0 0 1 1 && [ "$(pct "$black" "$total")" -lt 66 ]
 }
 
+# ---- Frames, from the frame log: one line "NUMBER CHECKSUM" per presented frame ----------
+frame_logged() { [ -n "${DEMO_FRAME_LOG_LIB:-}" ]; }
+last_frame() { tail -n 1 "$frames" 2>/dev/null | awk '{print $1 + 0}'; }
+frame_sum() { awk -v n="$1" '$1 == n {print $2}' "$frames"; }
+frames_reach() { [ "$(last_frame)" -ge "$1" ]; }
+# The picture has stayed the same for the last 3 frames; sets steady to its checksum.
+steady_picture() {
+    local n
+    n=$(last_frame)
+    [ "$n" -ge 3 ] || return 1
+    steady=$(frame_sum "$n")
+    [ "$(frame_sum $((n - 1)))" = "$steady" ] && [ "$(frame_sum $((n - 2)))" = "$steady" ]
+}
+# Frames FIRST to LAST all show the picture with checksum $3; prints the first that does not.
+frames_show() {
+    local n
+    for ((n = $1; n <= $2; n++)); do
+        [ "$(frame_sum "$n")" = "$3" ] || { echo "$n"; return 1; }
+    done
+}
+# The frame log from frame $1 to $2, for a failure report.
+show_frames() { echo "--- frames $1 to $2, expected $3:"; awk -v a="$1" -v b="$2" '$1 >= a && $1 <= b' "$frames"; }
+# Frames drawn after an input event ($1, the last frame presented when it was given) that
+# must already show its final picture, and how many frames are compared after them.
+settle_frames=3 compared_frames=10
+
 # Answers the question box with a key: Escape picks No, Return picks Yes.
 answer() {
     wait_until 15 box_shown || fail "no question box"
@@ -143,6 +182,61 @@ answer() {
     wait_until 20 main_shown || fail "no window titled \"$title\""
     client_rect "$main" || fail "no geometry for the window"
     say "window $main: client ${cw}x${ch} at +$cx+$cy"
+}
+
+# Centres of the box's two buttons, from a shot of it: the lowest row of the box that
+# crosses exactly two wide runs of pixels unlike the box's background. Sets bx1 bx2 by.
+box_buttons() {
+    local info w h row
+    info=$(xwininfo -id "$box") || return 1
+    w=$(awk '/Width:/ {print $NF}' <<<"$info")
+    h=$(awk '/Height:/ {print $NF}' <<<"$info")
+    xwd -id "$box" -silent | convert xwd:- "$work/box.png" || return 1
+    for ((row = h - 2; row > h / 2; row--)); do
+        read -r bx1 bx2 < <(convert "$work/box.png" -crop "${w}x1+0+${row}" txt:- |
+            awk 'NR == 2 { background = $3 }
+                 NR > 1 { split($1, xy, ","); x = xy[1] + 0
+                          if ($3 != background) { if (start < 0) start = x; next }
+                          if (start >= 0 && x - start >= 20) centre[++n] = int((start + x) / 2)
+                          start = -1 }
+                 BEGIN { start = -1 }
+                 END { if (n == 2) print centre[1], centre[2] }')
+        [ -n "${bx2:-}" ] && { by=$row; return 0; }
+    done
+    return 1
+}
+
+# Answers the question box by clicking its left-hand or right-hand button ($1).
+click_answer() {
+    wait_until 15 box_shown || fail "no question box"
+    box_buttons || fail "no two buttons found in the question box"
+    local bx=$bx1
+    [ "$1" = right ] && bx=$bx2
+    say "question box $box: buttons at x $bx1 and $bx2 (row $by), clicking the $1 one"
+    xdotool windowfocus --sync "$box" mousemove --window "$box" --sync "$bx" "$by" click 1 ||
+        fail "cannot click the box"
+    wait_until 20 main_shown || fail "no window titled \"$title\""
+    client_rect "$main" || fail "no geometry for the window"
+    say "window $main: client ${cw}x${ch} at +$cx+$cy"
+}
+
+# The window's outer rectangle is $1 by $2: the client inside a frame at the top-left.
+expect_outer() {
+    outer_w=$((cw + 2 * cx)) outer_h=$((ch + cy + cx))
+    [ "$outer_w" -eq "$1" ] && [ "$outer_h" -eq "$2" ] || fail "outer size ${outer_w}x${outer_h}, expected $1x$2"
+}
+
+# The whole screen is the window's: a screenshot's outermost rows and columns, where the
+# window's border lies, show the frame colour (black), none of the white root.
+covers_screen() {
+    xwd -root -silent | convert xwd:- "$work/screen.ppm" || fail "cannot take a screenshot"
+    local edge
+    for edge in "0 0 $screen_w 1" "0 $((screen_h - 1)) $screen_w 1" "0 0 1 $screen_h" \
+        "$((screen_w - 1)) 0 1 $screen_h"; do
+        read -r _ total _ black _ < <("$colour_tool" "$work/screen.ppm" $edge)
+        [ "$black" -eq "$total" ] || fail "screen edge ($edge) not all border: $black of $total black"
+    done
+    say "the window covers the screen, border included"
 }
 
 # Escape in the window ends the program with exit code 0.
@@ -204,10 +298,24 @@ window)
     nearer() { shot "$work/now.ppm" && colours "$work/now.ppm" 0 0 1 1 && [ "$black" -lt $((base_black * 8 / 10)) ]; }
     restored() { shot "$work/now.ppm" && colours "$work/now.ppm" 0 0 1 1 &&
         [ "$black" -ge $((base_black * 99 / 100)) ] && [ "$black" -le $((base_black * 101 / 100)) ]; }
+    if frame_logged; then
+        wait_until 20 steady_picture || fail "the picture never held still"
+        far=$steady
+    fi
     xdotool windowfocus --sync "$main" keydown z || fail "cannot press Z"
     wait_until 10 nearer || fail "holding Z did not bring the scene nearer (black $black, was $base_black)"
     say "Z held: black $black, was $base_black"
+    # Held on for a while, long enough for the key to repeat.
+    sleep 2
     xdotool keyup z
+    if frame_logged; then
+        released=$(last_frame)
+        first=$((released + settle_frames)) last=$((released + settle_frames + compared_frames))
+        wait_until 60 frames_reach "$last" || fail "the program stopped presenting frames"
+        late=$(frames_show "$first" "$last" "$far") ||
+            { show_frames $((released - 5)) "$last" "$far"; fail "Z released after frame $released, frame $late not yet at the far distance"; }
+        say "Z released after frame $released: frames $first to $last at the far distance"
+    fi
     wait_until 10 restored || fail "releasing Z did not restore the view (black $black, was $base_black)"
     say "Z released: black $black"
 
@@ -243,10 +351,35 @@ window)
     wait_until 10 changed_from "$work/turned.ppm" || fail "a right drag did not move the view"
     say "right drag moved the view"
 
+    # A fast left drag, 100 motions in 1.2 s: the picture stops changing within a few
+    # frames of the button's release, however far behind the motions came.
+    if frame_logged; then
+        wait_until 20 steady_picture || fail "the picture never held still after the right drag"
+        before=$steady
+        x=$((cx + cw / 2)) y=$((cy + ch / 2))
+        motions=()
+        for step in $(seq 1 100); do
+            motions+=(mousemove $((x - 150 + step * 3)) $((y + step / 4)) sleep 0.012)
+        done
+        xdotool mousemove --sync $((x - 150)) "$y" mousedown 1 "${motions[@]}" mouseup 1 ||
+            fail "cannot drag fast"
+        released=$(last_frame)
+        first=$((released + settle_frames)) last=$((released + settle_frames + compared_frames))
+        wait_until 60 frames_reach "$last" || fail "the program stopped presenting frames"
+        final=$(frame_sum "$first")
+        [ "$final" != "$before" ] || fail "the fast drag did not turn the view"
+        late=$(frames_show "$first" "$last" "$final") ||
+            { show_frames $((released - 5)) "$last" "$final"
+              fail "button released after frame $released, the view still turned in frame $late"; }
+        say "fast drag released after frame $released: frames $first to $last unchanged"
+    fi
+
     quit_with_escape
     ;;
 close)
-    answer Escape
+    # The right-hand button is No: a window, not the whole screen.
+    click_answer right
+    expect_outer 800 600
     wait_until 20 scene_drawn || fail "the scene never appeared"
     "$close_tool" "$main" || fail "cannot send WM_DELETE_WINDOW"
     expect_exit "closing the window"
@@ -257,6 +390,15 @@ fullscreen)
     [ "$outer_w" -eq "$screen_w" ] && [ "$outer_h" -eq "$screen_h" ] ||
         fail "outer size ${outer_w}x${outer_h}, screen ${screen_w}x${screen_h}"
     wait_until 20 scene_drawn || fail "the scene never appeared"
+    covers_screen
+    quit_with_escape
+    ;;
+clickyes)
+    # The left-hand button is Yes, as on the original platform: the whole screen.
+    click_answer left
+    expect_outer "$screen_w" "$screen_h"
+    wait_until 20 scene_drawn || fail "the scene never appeared"
+    covers_screen
     quit_with_escape
     ;;
 noimages | nolily)

@@ -167,8 +167,10 @@ shared)
     # definition in them must be exported by the shared twin.
     mapfile -t static_libraries < <(find "$build_dir" -maxdepth 2 -name 'libvistral*.a')
     python3 "$here/install_checks.py" symbols "$work/prefix" "${static_libraries[@]}"
-    missing=$(ldd "$work/prefix/bin/tree_demo" | grep 'not found' || true)
-    [ -z "$missing" ] || fail "the installed tree_demo does not find: $missing"
+    for program in tree_demo tree_export; do
+        missing=$(ldd "$work/prefix/bin/$program" | grep 'not found' || true)
+        [ -z "$missing" ] || fail "the installed $program does not find: $missing"
+    done
     examples_cmake "$work/prefix" shared
     readelf -d "$work/build-shared/tree_window/tree_window" | grep -q 'NEEDED.*libvistral_plants\.so' ||
         fail "tree_window is not linked to the shared libvistral_plants"
@@ -185,7 +187,7 @@ deb)
     [ -f "$deb" ] || fail "cpack made no .deb"
     echo "package: $(basename "$deb")"
     contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-    for expected in ./usr/bin/tree_demo ./usr/include/vistral/Vistral.h ./usr/include/vistral/Win32.h \
+    for expected in ./usr/bin/tree_demo ./usr/bin/tree_export ./usr/include/vistral/Vistral.h ./usr/include/vistral/Win32.h \
         ./usr/include/vistral/Tavrel_SimplePlants_Ext1.h ./usr/include/vistral/vistral/Capture.h \
         ./usr/lib/libvistral.a ./usr/lib/cmake/Vistral/VistralConfig.cmake \
         ./usr/lib/cmake/Vistral/VistralConfigVersion.cmake ./usr/lib/pkgconfig/vistral-plants.pc \

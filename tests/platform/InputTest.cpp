@@ -13,6 +13,9 @@ class Input : public OffscreenTest {
         OffscreenTest::SetUp();
         window = MakeWindow(kWindowedStyle, 400, 300);
         ASSERT_NE(window, 0u);
+        // Key and button states live as long as the process: nothing held from earlier.
+        InjectKey(window, kScanLeftShift, false);
+        InjectMouseButton(window, kButtonLeft, false, 0, 0);
         PumpAll();
         Log().clear();
     }
@@ -25,6 +28,16 @@ class Input : public OffscreenTest {
 
     HWND window = 0;
 };
+
+// The messages of the recording log from the keyboard and the mouse, in order.
+std::vector<UINT> InputSequence() {
+    std::vector<UINT> out;
+    for (const Seen& s : Log())
+        if ((s.Message >= WM_KEYDOWN && s.Message <= WM_CHAR) ||
+            (s.Message >= WM_MOUSEMOVE && s.Message <= WM_MBUTTONDBLCLK))
+            out.push_back(s.Message);
+    return out;
+}
 
 TEST_F(Input, KeysArriveWithVirtualKeyCodes) {
     struct Case {
@@ -65,7 +78,9 @@ TEST_F(Input, KeysArriveWithVirtualKeyCodes) {
 
 TEST_F(Input, AutoRepeatDeliversFurtherKeyDownsAndKeyStateFollows) {
     InjectKey(window, kScanZ, true);
+    PumpAll();
     InjectKey(window, kScanZ, true, true);
+    PumpAll();
     InjectKey(window, kScanZ, true, true);
     auto downs = Pumped(WM_KEYDOWN);
     ASSERT_EQ(downs.size(), 3u);
@@ -74,6 +89,38 @@ TEST_F(Input, AutoRepeatDeliversFurtherKeyDownsAndKeyStateFollows) {
     EXPECT_NE(GetKeyState('Z') & 0x8000, 0);
     InjectKey(window, kScanZ, false);
     PumpAll();
+    EXPECT_EQ(GetKeyState('Z') & 0x8000, 0);
+}
+
+// Repeats that come faster than the queue is read wait as one message with their count;
+// released before it is read, the key needs no repeat any more.
+TEST_F(Input, WaitingAutoRepeatsAddUpInOneMessageThatTheReleaseDrops) {
+    constexpr int kRepeats = 40;
+    InjectKey(window, kScanZ, true);
+    for (int i = 0; i < kRepeats; ++i)
+        InjectKey(window, kScanZ, true, true);
+    auto downs = Pumped(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].LParam & 0xFFFF, 1);
+    EXPECT_EQ(downs[0].LParam & KEYDATA_WAS_DOWN, 0);
+    EXPECT_EQ(downs[1].LParam & 0xFFFF, kRepeats);
+    EXPECT_NE(downs[1].LParam & KEYDATA_WAS_DOWN, 0);
+
+    Log().clear();
+    InjectKey(window, kScanZ, true, true);
+    InjectKey(window, kScanA, true);
+    InjectKey(window, kScanZ, true, true); // behind another key: a message of its own
+    InjectKey(window, kScanZ, true, true);
+    InjectKey(window, kScanZ, false);
+    InjectKey(window, kScanA, false);
+    PumpAll();
+    const std::vector<UINT> expected = {WM_KEYDOWN, WM_CHAR,  WM_KEYDOWN,
+                                        WM_CHAR,    WM_KEYUP, WM_KEYUP};
+    EXPECT_EQ(InputSequence(), expected);
+    downs = Only(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].WParam, static_cast<WPARAM>('Z'));
+    EXPECT_EQ(downs[1].WParam, static_cast<WPARAM>('A'));
     EXPECT_EQ(GetKeyState('Z') & 0x8000, 0);
 }
 
@@ -126,6 +173,7 @@ TEST_F(Input, CapturedMotionOutsideTheWindowArrivesAsNegativeCoordinates) {
     EXPECT_EQ(SetCapture(window), 0u);
     EXPECT_EQ(GetCapture(), window);
     InjectMouseMotion(window, -30, -7);
+    PumpAll();
     InjectMouseMotion(window, 120, 120); // over the child, but the capture holds
     auto moves = Pumped(WM_MOUSEMOVE);
     ASSERT_EQ(moves.size(), 2u);
@@ -154,7 +202,8 @@ TEST_F(Input, MouseGoesToTheChildUnderThePointerInsideItsRegion) {
     Log().clear();
     InjectMouseMotion(window, 110, 130); // inside the region
     InjectMouseMotion(window, 140, 130); // inside the child, outside its region
-    InjectMouseMotion(window, 50, 50);   // elsewhere
+    PumpAll();
+    InjectMouseMotion(window, 50, 50); // elsewhere
     auto moves = Pumped(WM_MOUSEMOVE);
     ASSERT_EQ(moves.size(), 3u);
     EXPECT_EQ(moves[0].Window, child);
@@ -163,6 +212,106 @@ TEST_F(Input, MouseGoesToTheChildUnderThePointerInsideItsRegion) {
     EXPECT_EQ(moves[1].Window, window);
     EXPECT_EQ(GET_X_LPARAM(moves[1].LParam), 140);
     EXPECT_EQ(moves[2].Window, window);
+}
+
+// One step of the engine's pump: look without removing, then take, translate, dispatch.
+bool PumpOneStep() {
+    MSG msg;
+    if (!PeekMessageA(&msg, 0, 0, 0, PM_NOREMOVE)) return false;
+    GetMessageA(&msg, 0, 0, 0);
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return true;
+}
+
+TEST_F(Input, MotionBurstWaitsAsOneMessageWithTheLatestPositionAndButtons) {
+    constexpr int kMotions = 100;
+    InjectMouseMotion(window, 5, 5);
+    InjectMouseButton(window, kButtonLeft, true, 10, 10);
+    for (int i = 1; i <= kMotions; ++i)
+        InjectMouseMotion(window, 10 + i, 10 + i / 2);
+    InjectMouseButton(window, kButtonLeft, false, 10 + kMotions, 10 + kMotions / 2);
+    InjectMouseMotion(window, 200, 100);
+    InjectMouseMotion(window, 201, 101);
+    // The engine's pump takes one message per frame: a drag waits as three messages.
+    int steps = 0;
+    while (PumpOneStep())
+        ++steps;
+    const std::vector<UINT> expected = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP,
+                                        WM_MOUSEMOVE};
+    EXPECT_EQ(InputSequence(), expected);
+    EXPECT_EQ(steps, static_cast<int>(expected.size()));
+    const auto moves = Only(WM_MOUSEMOVE);
+    ASSERT_EQ(moves.size(), 3u);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].LParam), 5);
+    EXPECT_EQ(moves[0].WParam, 0u);
+    EXPECT_EQ(GET_X_LPARAM(moves[1].LParam), 10 + kMotions);
+    EXPECT_EQ(GET_Y_LPARAM(moves[1].LParam), 10 + kMotions / 2);
+    EXPECT_EQ(moves[1].WParam, static_cast<WPARAM>(MK_LBUTTON));
+    EXPECT_EQ(GET_X_LPARAM(moves[2].LParam), 201);
+    EXPECT_EQ(GET_Y_LPARAM(moves[2].LParam), 101);
+    EXPECT_EQ(moves[2].WParam, 0u);
+}
+
+TEST_F(Input, TypedCharacterComesBeforeInputAlreadyWaiting) {
+    // Z tapped, then Shift+Z typed, all before the first pump step.
+    InjectKey(window, kScanZ, true);
+    InjectKey(window, kScanZ, false);
+    InjectKey(window, kScanLeftShift, true);
+    InjectKey(window, kScanZ, true);
+    InjectKey(window, kScanZ, false);
+    InjectKey(window, kScanLeftShift, false);
+    while (PumpOneStep()) {
+    }
+    const std::vector<UINT> expected = {WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN,
+                                        WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP};
+    EXPECT_EQ(InputSequence(), expected);
+    const auto chars = Only(WM_CHAR);
+    ASSERT_EQ(chars.size(), 2u);
+    EXPECT_EQ(chars[0].WParam, static_cast<WPARAM>('z'));
+    EXPECT_EQ(chars[1].WParam, static_cast<WPARAM>('Z')); // Shift as it was at the key's turn
+}
+
+TEST_F(Input, KeyStateFollowsTheMessagesTakenNotTheMessagesWaiting) {
+    InjectKey(window, kScanLeftShift, true);
+    InjectKey(window, kScanZ, true);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, 0, 0, 0, PM_NOREMOVE)); // both keys have arrived
+    EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+    EXPECT_NE(GetAsyncKeyState('Z') & 0x8000, 0);
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+    ASSERT_TRUE(PumpOneStep()); // Shift
+    EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+    EXPECT_EQ(GetKeyState('Z') & 0x8000, 0);
+    ASSERT_TRUE(PumpOneStep()); // Z
+    EXPECT_NE(GetKeyState('Z') & 0x8000, 0);
+    InjectKey(window, kScanZ, false);
+    InjectKey(window, kScanLeftShift, false);
+    PumpAll();
+    EXPECT_EQ(GetKeyState('Z') & 0x8000, 0);
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+}
+
+TEST_F(Input, KeysHeldWhenTheFocusGoesStayDownUntilTheirRelease) {
+    InjectKey(window, kScanZ, true);
+    InjectKey(window, kScanLeftShift, true);
+    PumpAll();
+    ASSERT_TRUE(InjectFocusLossWithHeldKeys(window, {kScanZ, kScanLeftShift}));
+    PumpAll();
+    EXPECT_EQ(GetForegroundWindow(), 0u);
+    EXPECT_TRUE(Only(WM_KEYUP).empty());
+    EXPECT_NE(GetKeyState('Z') & 0x8000, 0);
+    EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+
+    // Back in the focus, the real releases arrive and are passed on, each once.
+    InjectWindowEvent(window, WindowEvent::FocusGained);
+    InjectKey(window, kScanZ, false);
+    InjectKey(window, kScanLeftShift, false);
+    const auto ups = Pumped(WM_KEYUP);
+    ASSERT_EQ(ups.size(), 2u);
+    EXPECT_EQ(ups[0].WParam, static_cast<WPARAM>('Z'));
+    EXPECT_EQ(ups[1].WParam, static_cast<WPARAM>(VK_SHIFT));
+    EXPECT_EQ(GetKeyState('Z') & 0x8000, 0);
 }
 
 TEST_F(Input, NativeWindowEventsBecomePostedMessages) {

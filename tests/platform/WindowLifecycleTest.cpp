@@ -1,6 +1,7 @@
 // Classes, window creation and destruction, showing, geometry, titles and properties.
 #include "WindowTestSupport.h"
 
+#include <climits>
 #include <string>
 
 using namespace wintest;
@@ -195,6 +196,70 @@ TEST_F(WindowLifecycle, PropertiesReadZeroWhenAbsent) {
     EXPECT_EQ(RemovePropA(w, "HOVERMODEBYTE"), 0u);
     EXPECT_FALSE(SetPropA(0, "X", 1));
     EXPECT_EQ(GetPropA(0x01000000u | 99, "X"), 0u);
+}
+
+TEST_F(WindowLifecycle, DefaultAndHostileSizesGiveSaneRectangles) {
+    struct Case {
+        const char* Name;
+        DWORD Style;
+        bool Child;
+        int X, Y, Width, Height;
+        RECT Outer; // the window rectangle, relative to the parent's client area for a child
+    };
+    constexpr DWORD kOverlapped = WS_CAPTION | WS_SYSMENU;
+    constexpr int kDef = CW_USEDEFAULT;
+    // clang-format off
+    const Case cases[] = {
+        {"pop-up, default size",     WS_POPUP,    false, kDef, kDef, kDef, kDef, {0, 0, 0, 0}},
+        {"overlapped, default size", kOverlapped, false, kDef, kDef, kDef, kDef, {0, 0, 640, 480}},
+        {"child, default size",      WS_CHILD,    true,  kDef, kDef, kDef, kDef, {0, 0, 0, 0}},
+        {"negative size",            WS_POPUP,    false, 5, 6, -40, INT_MIN,     {5, 6, 5, 6}},
+        {"far corner",               WS_CHILD,    true,  INT_MAX, INT_MAX, INT_MAX, 7,
+         {32767, 32767, 65534, 32774}},
+        {"far negative corner",      WS_CHILD,    true,  INT_MIN + 1, -70000, 10, 10,
+         {-32768, -32768, -32758, -32758}},
+    };
+    // clang-format on
+    HWND parent = MakeWindow();
+    EnsureClass("RecordingWindow");
+    for (const Case& c : cases) {
+        HWND w = CreateWindowExA(0, "RecordingWindow", "", c.Style, c.X, c.Y, c.Width, c.Height,
+                                 c.Child ? parent : 0, 0, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(w, 0u) << c.Name;
+        RECT r;
+        ASSERT_TRUE(GetWindowRect(w, &r)) << c.Name;
+        POINT origin{0, 0};
+        if (c.Child) ClientToScreen(parent, &origin);
+        EXPECT_EQ(r.left - origin.x, c.Outer.left) << c.Name;
+        EXPECT_EQ(r.top - origin.y, c.Outer.top) << c.Name;
+        EXPECT_EQ(r.right - origin.x, c.Outer.right) << c.Name;
+        EXPECT_EQ(r.bottom - origin.y, c.Outer.bottom) << c.Name;
+        RECT client;
+        ASSERT_TRUE(GetClientRect(w, &client));
+        EXPECT_GE(client.right, 0) << c.Name;
+        EXPECT_GE(client.bottom, 0) << c.Name;
+        EXPECT_TRUE(DestroyWindow(w)) << c.Name;
+    }
+    DestroyWindow(parent);
+}
+
+// A destroyed window's handle stays dead however many windows come after it, also once
+// the generation count of its slot has gone all the way round.
+TEST_F(WindowLifecycle, DestroyedHandleNeverComesBackToLife) {
+    constexpr int kCycles = 70000;
+    HWND parent = MakeWindow();
+    HWND first = MakeChild(parent, 0, 0, 1, 1);
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(DestroyWindow(first));
+    int revived = 0;
+    for (int i = 0; i < kCycles && revived == 0; ++i) {
+        HWND h = MakeChild(parent, 0, 0, 1, 1);
+        ASSERT_NE(h, 0u) << i;
+        if (h == first || IsWindow(first)) revived = i + 1;
+        ASSERT_TRUE(DestroyWindow(h)) << i;
+    }
+    EXPECT_EQ(revived, 0) << "the first handle was valid again after " << revived << " windows";
+    DestroyWindow(parent);
 }
 
 TEST_F(WindowLifecycle, ChildWindowsKnowParentIdAndPlace) {

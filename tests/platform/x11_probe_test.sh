@@ -2,6 +2,7 @@
 # Drives the X11 probe on the X server xvfb-run started for us.
 #   x11_probe_test.sh PROBE yes|no     the question box answered with Return or Escape
 #   x11_probe_test.sh PROBE input      xdotool keys and drags on a real window
+#   x11_probe_test.sh PROBE focus      a key held while the focus goes to another window
 set -u
 probe=$1
 mode=$2
@@ -34,13 +35,26 @@ expect_line() {
 
 case "$mode" in
 yes|no)
-    timeout 60 "$probe" question > "$log" &
+    # With BOX_SPY (the message box spy library) the buttons handed to SDL are listed.
+    spied=$(mktemp)
+    trap 'rm -f "$log" "$spied"' EXIT
+    if [ -n "${BOX_SPY:-}" ]; then
+        LD_PRELOAD=$BOX_SPY timeout 60 "$probe" question > "$log" 2> "$spied" &
+    else
+        timeout 60 "$probe" question > "$log" &
+    fi
     pid=$!
     box=$(find_window '"Video!"') || { echo "no question box"; exit 1; }
     if [ "$mode" = yes ]; then key=Return; answer=6; else key=Escape; answer=7; fi
     xdotool windowfocus --sync "$box" key "$key"
     finish
     expect_line "ANSWER $answer 0 0"
+    if [ -n "${BOX_SPY:-}" ]; then
+        # Yes first, the Return key's default, labelled "S\xEC" (UTF-8 C3 AC); then No, Escape's.
+        buttons=$(grep '^BUTTON' "$spied")
+        expected=$(printf 'BUTTON 6 1 S\xc3\xac\nBUTTON 7 2 No')
+        [ "$buttons" = "$expected" ] || { echo "box buttons:"; echo "$buttons"; exit 1; }
+    fi
     ;;
 input)
     timeout 60 "$probe" window > "$log" &
@@ -64,6 +78,37 @@ input)
                 "KEYDOWN 27 0 0" "DESTROY 0 0 0"; do
         expect_line "$line"
     done
+    ;;
+focus)
+    # Two probe windows; Z goes down in the first, the focus moves to the second, Z comes
+    # up there. The first window must not see a release it never got.
+    other=$(mktemp)
+    trap 'rm -f "$log" "$other"; kill "$pid2" 2>/dev/null' EXIT
+    timeout 60 "$probe" window > "$log" &
+    pid=$!
+    win=$(find_window 'Sonda input') || { echo "no probe window"; exit 1; }
+    for _ in $(seq 1 300); do grep -q '^READY' "$log" && break; sleep 0.1; done
+    timeout 60 "$probe" window > "$other" &
+    pid2=$!
+    for _ in $(seq 1 300); do grep -q '^READY' "$other" && break; sleep 0.1; done
+    win2=$(xwininfo -root -tree | grep -F 'Sonda input' | awk '{print $1}' | grep -vx "$win" | head -n 1)
+    [ -n "$win2" ] || { echo "no second probe window"; exit 1; }
+    xdotool windowfocus --sync "$win" keydown z
+    sleep 0.5
+    xdotool windowfocus --sync "$win2"
+    sleep 0.5
+    xdotool keyup z
+    xdotool windowfocus --sync "$win"
+    sleep 0.5
+    if grep -qx "KEYUP 90 0 0" "$log"; then echo "a release reached the window that lost the focus"; cat "$log"; exit 1; fi
+    # The next release that reaches the window is passed on.
+    xdotool key z
+    xdotool key Escape
+    xdotool windowfocus --sync "$win2" key Escape
+    finish
+    expect_line "KEYDOWN 90 0 0"
+    expect_line "KEYUP 90 0 0"
+    expect_line "DESTROY 0 0 0"
     ;;
 *) echo "unknown mode $mode"; exit 2 ;;
 esac

@@ -412,8 +412,33 @@ TEST_F(ClassSettingsTest, SettingInFreeLookTakesTheTimeAndCentresTheCursor) {
 
 // The fatal paths end the process normally after showing their text under "Error"; with
 // no display to show a box the platform writes "caption: text" to stderr, in UTF-8 (so
-// the text's 0xE8 reads as C3 A8 there).
-class FatalPathTest : public LifeCycleTest {};
+// the text's 0xE8 reads as C3 A8 there). The display is taken away for these tests, so
+// that in a desktop session no real box waits for an answer.
+class FatalPathTest : public LifeCycleTest {
+  protected:
+    void SetUp() override {
+        for (Saved& s : saved_) {
+            const char* value = std::getenv(s.Name);
+            s.Set = value != nullptr;
+            if (value) s.Value = value;
+            unsetenv(s.Name);
+        }
+        LifeCycleTest::SetUp();
+    }
+    void TearDown() override {
+        LifeCycleTest::TearDown();
+        for (const Saved& s : saved_)
+            if (s.Set) setenv(s.Name, s.Value.c_str(), 1);
+    }
+
+  private:
+    struct Saved {
+        const char* Name;
+        bool Set = false;
+        std::string Value;
+    };
+    Saved saved_[2] = {{"DISPLAY", false, {}}, {"WAYLAND_DISPLAY", false, {}}};
+};
 
 TEST_F(FatalPathTest, SecondWindowInOneProcessEndsWithTheRegistrationMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

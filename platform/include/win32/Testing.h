@@ -6,6 +6,7 @@
 #include "win32/Types.h"
 
 #include <string>
+#include <vector>
 
 namespace win32test {
 
@@ -41,6 +42,9 @@ enum class WindowEvent { Close, Minimized, Restored, Resized, Moved, FocusGained
 // Pushes a native window event; Resized takes the client size, Moved the client origin.
 bool InjectWindowEvent(HWND window, WindowEvent event, int a = 0, int b = 0);
 
+// Pushes the events the backend gives when Window loses the focus with keys held: a
+// release of each held key (made up by the backend), then the loss.
+bool InjectFocusLossWithHeldKeys(HWND window, const std::vector<int>& heldScancodes);
 // The native window's title as SDL holds it (UTF-8); empty without a native window.
 std::string NativeWindowTitle(HWND window);
 // The native window's client position and size.
