@@ -73,6 +73,17 @@ run_examples() {
     rm -f "$work/tree.glb"
 }
 
+# The installed tree_export writes a small tree that assimp reads, from a folder of its own.
+run_installed_export() {
+    local prefix=$1
+    mkdir -p "$work/export"
+    (cd "$work/export" && "$prefix/bin/tree_export" tree --preset 4 --levels 2 export.glb >/dev/null) ||
+        fail "the installed tree_export exited with $?"
+    assimp info "$work/export/export.glb" >/dev/null 2>&1 || fail "assimp cannot read tree_export's file"
+    echo "installed tree_export: $(stat -c %s "$work/export/export.glb") bytes read by assimp"
+    rm -rf "$work/export"
+}
+
 # Both examples through find_package with PREFIX as the only place to look.
 examples_cmake() {
     local prefix=$1 tag=$2
@@ -126,6 +137,7 @@ case $mode in
 cmake)
     stage "$build_dir" "$work/prefix"
     examples_cmake "$work/prefix" static
+    run_installed_export "$work/prefix"
     # The version file: any 1.x request is met, another major version is not.
     for request in "1.0:found" "1:found" "0.9:refused" "2.0:refused"; do
         version=${request%%:*}
@@ -171,6 +183,7 @@ shared)
         missing=$(ldd "$work/prefix/bin/$program" | grep 'not found' || true)
         [ -z "$missing" ] || fail "the installed $program does not find: $missing"
     done
+    run_installed_export "$work/prefix"
     examples_cmake "$work/prefix" shared
     readelf -d "$work/build-shared/tree_window/tree_window" | grep -q 'NEEDED.*libvistral_plants\.so' ||
         fail "tree_window is not linked to the shared libvistral_plants"
