@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +13,7 @@ namespace platform {
 namespace {
 
 constexpr DWORD kWriteAccess = 0x40000000; // GENERIC_WRITE: this layer only reads
+constexpr int kDwordBits = 32;
 
 struct OpenFile {
     std::FILE* Stream = nullptr;
@@ -65,6 +67,17 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, DWORD* bytesRead, LPVOID)
     const std::size_t got = count == 0 ? 0 : std::fread(buffer, 1, count, open->Stream);
     if (bytesRead) *bytesRead = static_cast<DWORD>(got);
     return std::ferror(open->Stream) ? FALSE : TRUE;
+}
+
+// The size of an open file, from the file system rather than from the stream position.
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
+    if (sizeHigh) *sizeHigh = 0;
+    OpenFile* open = Files().Get(file);
+    struct stat info {};
+    if (!open || ::fstat(fileno(open->Stream), &info) != 0) return INVALID_FILE_SIZE;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (sizeHigh) *sizeHigh = static_cast<DWORD>(size >> kDwordBits);
+    return static_cast<DWORD>(size);
 }
 
 // Closes a file opened with CreateFileA.

@@ -10,6 +10,13 @@
 // Decisions of this engine:
 // - An image whose size BytesPerPixel x Width x Height does not fit in 32 bits is refused
 //   before any allocation with "Could not allocate memory for image" (caption "ERROR").
+// - Pixel data that the rest of the file cannot hold is refused before the image is
+//   allocated, with the message of a file cut short: type 2 needs ImageSize bytes ("Could
+//   not read image data"); type 10 packets take at least 1 + BytesPerPixel bytes each and
+//   give at most 128 pixels, and when they cannot fill the image they are read without
+//   memory to where the file ends ("Could not read RLE header", "Could not read image data"
+//   or "Could not read from file", as for any file cut short). So a short file never
+//   reports "Could not allocate memory for image" or "... for color buffer".
 // - A read the operating system fails counts as a read that delivered no bytes, so it gives
 //   the message of a file cut short at that point.
 // - File names are used up to their first 255 characters; a null name opens nothing.
