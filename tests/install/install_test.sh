@@ -138,6 +138,12 @@ cmake)
     stage "$build_dir" "$work/prefix"
     examples_cmake "$work/prefix" static
     run_installed_export "$work/prefix"
+    # The programs the build made are installed, the studio when it was built.
+    for program in tree_demo tree_export tree_studio; do
+        if [ -n "$(find "$build_dir" -path "$build_dir/tests" -prune -o -type f -name "$program" -perm -u+x -print -quit)" ]; then
+            [ -x "$work/prefix/bin/$program" ] || fail "$program was built but not installed"
+        fi
+    done
     # The version file: any 1.x request is met, another major version is not.
     for request in "1.0:found" "1:found" "0.9:refused" "2.0:refused"; do
         version=${request%%:*}
