@@ -12,6 +12,9 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-d
 BUILD_PACKAGES+=(libtinygltf-dev nlohmann-json3-dev libstb-dev libcli11-dev)
 # Its tests: assimp as a second reader, script(1) for a terminal.
 TEST_PACKAGES+=(assimp-utils bsdutils)
+# The install tests: cpack's Debian package and its dependencies, the header and symbol
+# checks (assimp, above, reads the glb example back).
+TEST_PACKAGES+=(dpkg-dev binutils python3)
 
 ensure_packages() {
     local missing=()

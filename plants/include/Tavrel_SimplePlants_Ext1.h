@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // Compiles one fractal tree into a new display list and stores its name in Tree.
 // Needs a current GL context and no display list under construction. The list is
 // compiled, not executed, so building changes no GL state; the caller owns it.
@@ -51,3 +54,5 @@ void PlantsRandomSeed(std::uint32_t Seed);
 // (seed 0, nothing drawn), so a test can rebuild trees from a known position.
 // The engine and the demo never call it.
 void PlantsRandomReset();
+
+#pragma GCC visibility pop

@@ -37,6 +37,9 @@
 #include <map>
 #include <vector>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 namespace vistral::capture {
 
 // How calls are handled while capturing.
@@ -127,3 +130,5 @@ const CaptureTexture* CaptureFindTexture(GLuint name);
 void CaptureReset();
 
 } // namespace vistral::capture
+
+#pragma GCC visibility pop

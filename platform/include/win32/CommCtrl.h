@@ -4,6 +4,9 @@
 
 #include "win32/Types.h"
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // The status window's class name, registered by the first CreateStatusWindowA.
 constexpr const char* STATUSCLASSNAMEA = "msctls_statusbar32";
 
@@ -41,3 +44,5 @@ constexpr int STATUS_BAR_HEIGHT = 22;
 HWND CreateStatusWindowA(LONG style, LPCSTR text, HWND parent, UINT id);
 // Nothing to prepare here; kept for programs that call it.
 void InitCommonControls();
+
+#pragma GCC visibility pop

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // ---- Bitmaps ----------------------------------------------------------------------------
 struct BITMAP {
     LONG bmType;
@@ -262,3 +265,5 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 // brushes and memory DCs. Stock objects, system-colour brushes and window DCs are not
 // counted.
 std::size_t GdiObjectCount();
+
+#pragma GCC visibility pop

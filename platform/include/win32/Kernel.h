@@ -5,6 +5,9 @@
 
 #include <cstddef>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // Milliseconds since an arbitrary start, wrapping at 2^32.
 DWORD GetTickCount();
 
@@ -57,3 +60,5 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 BOOL CloseHandle(HANDLE object);
 // How many files opened with CreateFileA are still open (for leak checks in tests).
 std::size_t OpenFileCount();
+
+#pragma GCC visibility pop

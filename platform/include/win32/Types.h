@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
@@ -78,3 +81,5 @@ inline COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
            (static_cast<COLORREF>(b) << 16);
 }
+
+#pragma GCC visibility pop

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // ---- Message boxes ----------------------------------------------------------------------
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_YESNO = 0x00000004;
@@ -534,3 +537,5 @@ HCURSOR SetCursor(HCURSOR cursor);
 // Releases a file cursor (system cursors stay); FALSE for a bad handle.
 BOOL DestroyCursor(HCURSOR cursor);
 BOOL DestroyIcon(HICON icon);
+
+#pragma GCC visibility pop

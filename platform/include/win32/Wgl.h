@@ -4,6 +4,9 @@
 
 #include "win32/Types.h"
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 struct PIXELFORMATDESCRIPTOR {
     WORD nSize;
     WORD nVersion;
@@ -82,3 +85,5 @@ HDC wglGetCurrentDC();
 // window's visible child windows are first drawn over the back buffer (clipped by their
 // window regions), leaving every piece of GL state as it was.
 BOOL SwapBuffers(HDC dc);
+
+#pragma GCC visibility pop

@@ -4,6 +4,9 @@
 #include "Win32.h"
 #include "vistral/Types.h"
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // Loads a BMP file as a DIB section and makes a palette for it: the halftone palette
 // for more than 8 bits per pixel, otherwise a 256-entry palette of the bitmap's colour
 // table, entries past the table black. Returns the bitmap, or 0 when the file cannot
@@ -18,3 +21,5 @@ HBITMAP LoadBMPFromFile(const char* FileName, HPALETTE& Pal);
 // buffer cannot be made; nothing it created is left behind then. The caller owns
 // the region.
 HRGN BitmapToRegion(const char* BMPName, COLORREF TransColor, BYTE Tolerance);
+
+#pragma GCC visibility pop

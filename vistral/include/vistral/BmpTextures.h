@@ -21,6 +21,9 @@
 
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // The BMP texture slots 0 to 500: GL texture names, 0 (GL's default texture) until loaded.
 extern vistral::RangeArray<std::uint32_t, 0, 500, "TextureID2"> TextureID2;
 // The minifying filter given to every texture loaded afterwards; a mip-map filter here
@@ -54,3 +57,5 @@ void TextureLoadID(const char* BMPFile, std::int32_t Num);
 
 // Binds the texture of slot Num (0 to 500, else a range error) to GL_TEXTURE_2D.
 void TextureSelectID(std::int32_t Num);
+
+#pragma GCC visibility pop

@@ -23,6 +23,9 @@
 
 #include "vistral/Types.h"
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // Horizontal overlay reference value: q - 2.05 with q = Height div Width. Written by OpenGL_I2D.
 extern float OffX;
 // Vertical overlay reference value: q - 1.45. Written by OpenGL_I2D.
@@ -44,3 +47,5 @@ void OpenGL_Init(double Depth, double A, double R, double G, double B);
 // A Height above 2^30 or below -2^30 overflows the overlay's 32-bit extent (-2 * Height
 // and 2 * Height) and stops the program with an "overflow error".
 void OpenGL_I2D(double A, double R, double G, double B);
+
+#pragma GCC visibility pop

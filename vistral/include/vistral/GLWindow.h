@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // ---- Cursor kinds for the "GLWindow" class ----------------------------------------------
 // Any other kind (0, negative, above 16) loads nothing: the class gets a null cursor.
 constexpr std::int32_t ARROW = 1;
@@ -108,3 +111,5 @@ void DeleteOGLWindow();
 // Shows PCErrorMessage in a box titled "Error" with an OK button, then ends the process
 // with exit code 0.
 [[noreturn]] void ThrowError(const char* PCErrorMessage);
+
+#pragma GCC visibility pop

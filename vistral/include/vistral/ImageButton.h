@@ -29,6 +29,9 @@
 #include "Win32.h"
 #include "vistral/Types.h"
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // Prefix (folder and base name) of the picture files of the next button created.
 // Points at the caller's zero-terminated text, which must stay alive until the
 // button's creation returns; the names are built from it then. Empty by default; a null
@@ -38,3 +41,5 @@ extern const char* BMPType;
 // Window procedure of the "IMAGEBUTTON" class. WM_CREATE, WM_DESTROY, WM_PAINT,
 // WM_MOUSEMOVE, WM_LBUTTONDOWN and WM_LBUTTONUP return 0; the rest go to DefWindowProcA.
 LRESULT HoverButtonHandler(HWND Wnd, UINT IMsg, WPARAM WParam, LPARAM LParam);
+
+#pragma GCC visibility pop

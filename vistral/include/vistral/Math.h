@@ -7,6 +7,9 @@
 #include "vistral/RangeCheck.h"
 #include "vistral/Types.h"
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // Pi / 180, for applications that convert degrees themselves.
 constexpr double PIDIV180 = 0.017453292519943296;
 
@@ -36,3 +39,5 @@ TGLVector MatrixVecRot(TGLVector Vec, const TGLBaseMatrix& Ang);
 // degenerate corners give (0, 0, 0).
 void FindNormal(double V1X, double V1Y, double V1Z, double V2X, double V2Y, double V2Z, double V3X,
                 double V3Y, double V3Z);
+
+#pragma GCC visibility pop

@@ -15,6 +15,9 @@
 
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // Axis choices for SetGLMouseMove.
 constexpr std::int32_t GL_M0 = 0;
 constexpr std::int32_t GL_MX = 1;
@@ -69,3 +72,5 @@ extern TGLVector My;
 // current GL matrix: one translation and two rotations, nothing pushed or loaded. Any
 // other XYZ only stores the speed.
 void SetGLMouseMove(std::int32_t XYZ, std::int32_t Speed);
+
+#pragma GCC visibility pop

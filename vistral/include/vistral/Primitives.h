@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // A sphere around the Z axis at (PX, PY, PZ): NumLine triangle strips (latitude
 // bands from the +Z pole down), each of 2 * (NumCircle + 1) vertices with outward
 // unit normals and texture coordinates s = -J / NumCircle / TSize,
@@ -29,3 +32,5 @@ void LineFree(float TX1, float TY1, float TX2, float TY2, float X1, float Y1, fl
 
 // The empty callback: draws nothing, changes nothing.
 void ProcNull();
+
+#pragma GCC visibility pop

@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 namespace vistral {
 
 // A string literal usable as a template argument, so an array carries its name.
@@ -60,3 +63,5 @@ inline std::int32_t CheckedMul(std::int32_t a, std::int32_t b, const char* what)
 }
 
 } // namespace vistral
+
+#pragma GCC visibility pop

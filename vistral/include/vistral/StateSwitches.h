@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // Ambient colour given to every light SetGLLight configures (red, green, blue, alpha).
 // Initialised data, not constants: change them before SetGLLight to light differently.
 extern vistral::RangeArray<float, 0, 3, "AmbientLight"> AmbientLight; // (0.5, 0.5, 0.5, 1)
@@ -34,3 +37,5 @@ void SetGLRefractive();
 void SetGLSprite();
 // Depth writes on, blending off, alpha test off.
 void SetGLSpriteOff();
+
+#pragma GCC visibility pop

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // Control identifier of the bar.
 constexpr std::int32_t STATUS_BAR_ID = 30482;
 // Initial text of the bar.
@@ -37,3 +40,5 @@ extern TStatusEdges Edges;
 // Creates the bar as a child of Parent with the text "Percorso file" and MaxStatusItem
 // parts; returns its handle, 0 on failure (then no parts are set).
 HWND CreateStatusBar(HWND Parent);
+
+#pragma GCC visibility pop

@@ -28,6 +28,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // An image in memory, with its size, depth, GL pixel format and texture name.
 struct TGATexture {
     std::uint8_t*
@@ -111,3 +114,5 @@ extern void (*TGARelease)(void* block);
 std::size_t TGABlocksInUse();
 
 } // namespace vistral
+
+#pragma GCC visibility pop

@@ -18,6 +18,9 @@
 
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // The TGA texture slots 0 to 200; every field 0 until a slot's first successful load.
 extern vistral::RangeArray<TGATexture, 0, 200, "TextureTGA2"> TextureTGA2;
 
@@ -28,3 +31,5 @@ void TextureLoadTGAID(const char* TGAFile, std::int32_t Num);
 
 // Binds the texture of slot Num (0 to 200, else a range error) to GL_TEXTURE_2D.
 void TextureTGASelectID(std::int32_t Num);
+
+#pragma GCC visibility pop

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // A point, direction, scale or angle triple, single precision.
 struct TGLVector {
     float X;
@@ -15,3 +18,5 @@ using TGLBaseMatrix = float[4][4];
 
 // A parameterless callback: the tree generator's models and the menu procedures.
 using TavrelProcedure = void (*)();
+
+#pragma GCC visibility pop

@@ -19,6 +19,9 @@
 
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // Number of slots of the vertex record, numbered 1..GL_VERT3F_SLOTS.
 constexpr std::int32_t GL_VERT3F_SLOTS = 10000;
 
@@ -58,3 +61,5 @@ void GLBegin(std::uint32_t Mode);
 void GLVertex3f(float X, float Y, float Z);
 // glEnd unless GLVert3FRemove.
 void GLEnd();
+
+#pragma GCC visibility pop

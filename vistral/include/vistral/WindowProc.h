@@ -26,6 +26,9 @@
 #include <cstdint>
 #include <string>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // Timer identifier the frame-rate title reacts to.
 constexpr WPARAM FPS_TIMER = 1;
 // Default counting interval in milliseconds (start value of AddIntervalFPS).
@@ -72,3 +75,5 @@ void SetGLMsg();
 // True while the key with virtual-key code (unsigned char)Key is held. Letters are asked
 // for in upper case ('Z' is the Z key).
 bool SetGLKey(char Key);
+
+#pragma GCC visibility pop

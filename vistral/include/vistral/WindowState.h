@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// What follows is the library's interface: the only names a shared build exports.
+#pragma GCC visibility push(default)
+
 // The GL window.
 extern HWND HWindow;
 // The window's device context, kept from creation until the window is deleted.
@@ -43,3 +46,5 @@ extern HWND HStatus;
 // Records a new client size: Width := W, Height := H. No GL call and no lower bound;
 // viewport and projection follow at the next OpenGL_Init or OpenGL_I2D.
 void GLResizeWindow(std::int32_t W, std::int32_t H);
+
+#pragma GCC visibility pop
