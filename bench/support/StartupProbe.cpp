@@ -1,6 +1,10 @@
 // Preloaded into the real program (LD_PRELOAD) by bench/startup.sh. It wraps two SDL
 // entry points the platform layer calls, forwards them unchanged, and writes to the
 // file named by STARTUP_PROBE_OUT:
+//   launched <ns>   when the script launched the process (STARTUP_PROBE_LAUNCH, its
+//                   wall-clock nanoseconds, moved onto CLOCK_MONOTONIC), if given
+//   loaded <ns>     when the probe was initialised: libraries loaded, main not yet run
+//   asked <ns>      when the question box was called
 //   answered <ns>   when the question box returned (CLOCK_MONOTONIC)
 //   context <ns>    when the GL context of the window had been made
 //   drawing <ns>    when the first frame called its first tree list (the scene is built)
@@ -59,6 +63,21 @@ template <typename F> F Next(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+// Nanoseconds on the wall clock.
+std::int64_t WallNow() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Runs once the libraries are loaded, before main.
+__attribute__((constructor)) void AtLoad() {
+    const std::int64_t loaded = Now();
+    if (const char* launch = std::getenv("STARTUP_PROBE_LAUNCH"))
+        Write("launched", loaded - (WallNow() - std::atoll(launch)));
+    Write("loaded", loaded);
+}
+
 // Runs as the process ends, after main returned.
 __attribute__((destructor)) void AtExit() {
     Write("hwm_kib", PeakResidentKiB());
@@ -71,6 +90,7 @@ extern "C" {
 // The question box: notes when the user's answer came back.
 int SDL_ShowMessageBox(const void* data, int* button) {
     static const auto real = Next<int (*)(const void*, int*)>("SDL_ShowMessageBox");
+    Write("asked", Now());
     const int result = real(data, button);
     Write("answered", Now());
     return result;
