@@ -2,7 +2,8 @@
 // memory are measured against (bench/startup_pair.sh). Usage: bare_demo STREAM_FILE,
 // the file bare_record wrote from the demo's own scene.
 //
-// It opens an 800 by 600 window with the demo's pixel format request, sets the demo's
+// It opens a window of the demo's client size (its 800 by 600 request less the frame, as
+// recorded) with the demo's pixel format request, sets the demo's
 // GL state, issues the recorded scene commands (the five texture uploads, the four tree
 // lists) straight into libGL as it reads them from the file, then draws the demo's
 // frame (recorded matrices, recorded ground quad, the four lists) until Escape or the
@@ -25,8 +26,8 @@ using benchsupport::Command;
 using benchsupport::Op;
 
 constexpr const char* kTitle = "bare_demo";
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+// No window side beyond this is taken from a file.
+constexpr int kLargestSide = 8192;
 constexpr int kColourBits = 8;
 constexpr int kDepthBits = 24;
 constexpr int kStencilBits = 8;
@@ -199,17 +200,29 @@ struct Scene {
     Names Made;
 };
 
-// Reads the file and builds the scene as it goes; false with a message on a bad file.
-bool BuildScene(const char* path, Scene& scene) {
+// Opens the file and reads its header, which gives the window's size; null with a message
+// when the file is missing or not a recording.
+std::FILE* OpenStream(const char* path, BareStreamHeader& header) {
     std::FILE* f = std::fopen(path, "rb");
     if (!f) {
         std::fprintf(stderr, "bare_demo: cannot open %s\n", path);
-        return false;
+        return nullptr;
     }
     char magic[sizeof benchsupport::BARE_STREAM_MAGIC];
-    bool ok = std::fread(magic, sizeof magic, 1, f) == 1 &&
-              std::memcmp(magic, benchsupport::BARE_STREAM_MAGIC, sizeof magic) == 0 &&
-              std::fread(&scene.Header, sizeof scene.Header, 1, f) == 1;
+    if (std::fread(magic, sizeof magic, 1, f) == 1 &&
+        std::memcmp(magic, benchsupport::BARE_STREAM_MAGIC, sizeof magic) == 0 &&
+        std::fread(&header, sizeof header, 1, f) == 1 && header.Width > 0 && header.Height > 0 &&
+        header.Width <= kLargestSide && header.Height <= kLargestSide)
+        return f;
+    std::fprintf(stderr, "bare_demo: %s is not a scene recording\n", path);
+    std::fclose(f);
+    return nullptr;
+}
+
+// Reads the rest of the file and builds the scene as it goes; closes the file. False with
+// a message on a short or damaged file.
+bool BuildScene(std::FILE* f, const char* path, Scene& scene) {
+    bool ok = true;
     for (std::uint32_t i = 0; ok && i < scene.Header.Images; ++i) {
         Image image{};
         ok = std::fread(&image.H, sizeof image.H, 1, f) == 1;
@@ -233,12 +246,12 @@ bool BuildScene(const char* path, Scene& scene) {
 }
 
 // The demo's GL state after its window: 3D projection, depth, hints, culling, light 0.
-void SetState() {
+void SetState(int width, int height) {
     glClearColor(0, 0, 0, 0);
-    glViewport(0, 0, kWidth, kHeight);
+    glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(kFieldOfView, static_cast<double>(kWidth) / kHeight, kNear, kFar);
+    gluPerspective(kFieldOfView, static_cast<double>(width) / height, kNear, kFar);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClearDepth(kFar);
@@ -298,8 +311,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bare_demo STREAM_FILE (written by bare_record)\n");
         return 2;
     }
+    Scene scene;
+    std::FILE* stream = OpenStream(argv[1], scene.Header);
+    if (!stream) return 1;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare_demo: %s\n", SDL_GetError());
+        std::fclose(stream);
         return 1;
     }
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, kColourBits);
@@ -311,19 +328,20 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                                          scene.Header.Width, scene.Header.Height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context) {
         std::fprintf(stderr, "bare_demo: %s\n", SDL_GetError());
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
+        std::fclose(stream);
         return 1;
     }
     SDL_GL_SetSwapInterval(0);
-    SetState();
-    Scene scene;
+    SetState(scene.Header.Width, scene.Header.Height);
     int status = 0;
-    if (BuildScene(argv[1], scene)) {
+    if (BuildScene(stream, argv[1], scene)) {
         do {
             DrawFrame(scene);
             SDL_GL_SwapWindow(window);

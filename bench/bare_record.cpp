@@ -1,8 +1,10 @@
 // Records the demo's scene once, through the GL wrappers, into the file bare_demo
-// replays: usage bare_record OUT_FILE, run in a folder holding the demo's images.
-// Runs the demo's own start-up calls on a surfaceless EGL context of the window's size
-// (800 by 600): the scene build (textures and tree lists) and the ground quad are
-// recorded, and the projection and camera a demo frame leaves are kept.
+// replays: usage bare_record OUT_FILE [WIDTH HEIGHT], run in a folder holding the demo's
+// images. Runs the demo's own start-up calls on a surfaceless EGL context of the
+// window's client size: the scene build (textures and tree lists) and the ground quad are
+// recorded, and the projection and camera a demo frame leaves are kept. WIDTH and
+// HEIGHT give the client size of the demo's window if it is not 800 by 600 (its window
+// request includes the frame).
 #include "BareStreamFile.h"
 #include "EglContext.h"
 #include "GlStream.h"
@@ -14,11 +16,13 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kDefaultWidth = 800;
+constexpr int kDefaultHeight = 600;
+constexpr int kLargestSide = 8192;
 constexpr double kFarDistance = 100.0;
 constexpr double kClear = 0.0;
 constexpr float kLightW = 0.1f;
@@ -73,18 +77,22 @@ bool Save(const char* path, const BareStreamHeader& header, const GlStream& all)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bare_record OUT_FILE (in a folder with the demo's images)\n");
+    const int width = argc == 4 ? std::atoi(argv[2]) : kDefaultWidth;
+    const int height = argc == 4 ? std::atoi(argv[3]) : kDefaultHeight;
+    if ((argc != 2 && argc != 4) || width <= 0 || height <= 0 || width > kLargestSide ||
+        height > kLargestSide) {
+        std::fprintf(stderr, "usage: bare_record OUT_FILE [WIDTH HEIGHT] (in a folder with the "
+                             "demo's images; sizes 1 to 8192)\n");
         return 2;
     }
-    if (!testsupport::CreateEglContext(kWidth, kHeight)) {
+    if (!testsupport::CreateEglContext(width, height)) {
         std::fprintf(stderr, "bare_record: no EGL context: %s\n", testsupport::EglError());
         return 1;
     }
     // The demo's start-up after its window: state and light are not recorded, bare_demo
     // issues them itself; the scene build is.
-    Width = kWidth;
-    Height = kHeight;
+    Width = width;
+    Height = height;
     OpenGL_Init(kFarDistance, kClear, kClear, kClear, kClear);
     SetGLRefractive();
     SetGLLight(GL_LIGHT0, 0.0f, 0.0f, 0.0f, kLightW);
@@ -95,6 +103,8 @@ int main(int argc, char** argv) {
     // One demo frame gives the matrices the ground and the trees are drawn under.
     OpenGL_Draw();
     BareStreamHeader header{};
+    header.Width = width;
+    header.Height = height;
     glGetFloatv(GL_PROJECTION_MATRIX, header.Projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, header.Camera);
     static_assert(TREE_COUNT == benchsupport::BARE_TREE_COUNT);

@@ -57,7 +57,7 @@ work=$STARTUP_WORK
 touch "$work/started"
 export SDL_VIDEODRIVER=x11
 
-window_named() { xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}' | head -n 1; }
+window_named() { xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1}' | head -n 1; }
 # True once less than 90 % of the window is black.
 window_drawn() {
     local black
@@ -69,12 +69,18 @@ probe_value() { awk -v k="$1" '$1 == k { print $2; exit }' "$2"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 mib() { awk -v k="$1" 'BEGIN { if (k) printf "%.1f", k / 1024 }'; }
 
-# The bare program's scene: recorded once from the demo's own code, before any run.
-mkdir -p "$work/record"
-cp "$root"/assets/* "$work/record"/
-(cd "$work/record" && "$recorder" "$work/scene.bare") || { echo "recording the scene failed"; exit 1; }
+# The bare program's scene: recorded once from the demo's own code for the client size
+# of the demo's window (its 800 by 600 request includes the frame), before the first
+# bare run; the first run is the demo's.
+demo_size="800 600"
+record_scene() {
+    mkdir -p "$work/record"
+    cp "$root"/assets/* "$work/record"/
+    # shellcheck disable=SC2086
+    (cd "$work/record" && "$recorder" "$work/scene.bare" $demo_size) || { echo "recording the scene failed"; exit 1; }
+}
 
-declare -A start_ms hwm_mib first_mib
+declare -A start_ms hwm_mib first_mib load_ms window_ms scene_ms frame_ms
 # One run of KIND (demo or bare), its figures appended to the arrays above.
 run_one() {
     local kind=$1 n=$2 dir="$work/$1$2" program title args=() pid box main drawn
@@ -84,6 +90,7 @@ run_one() {
         cp "$root"/assets/* "$dir"/
     else
         program=$bare title=$bare_title args=("$work/scene.bare")
+        [ -e "$work/scene.bare" ] || record_scene
     fi
     local probe_out="$dir/probe.txt"
     (cd "$dir" && exec env LD_PRELOAD="$probe" STARTUP_PROBE_OUT="$probe_out" \
@@ -107,15 +114,19 @@ run_one() {
     done
     [ -n "$drawn" ] || echo "$kind $n: the scene never appeared"
     sleep 0.5
-    [ -n "$drawn" ] && [ ! -e "$work/$kind.png" ] &&
-        xwd -id "$main" -silent | convert xwd:- -crop 800x600+0+0 +repage "$work/$kind.png"
+    [ "$kind" = demo ] && [ -n "$main" ] &&
+        demo_size=$(xwininfo -id "$main" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+    [ -n "$drawn" ] && [ ! -e "$work/$kind.png" ] && xwd -id "$main" -silent | convert xwd:- "$work/$kind.png"
     [ -n "$main" ] && xdotool windowfocus --sync "$main" key Escape
     for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill "$pid" 2>/dev/null
     wait "$pid"
 
-    local launched presented asked answered box_ms=0 ms hwm first
+    local launched loaded context drawing presented asked answered box_ms=0 ms hwm first
     launched=$(probe_value launched "$probe_out")
+    loaded=$(probe_value loaded "$probe_out")
+    context=$(probe_value context "$probe_out")
+    drawing=$(probe_value drawing "$probe_out")
     presented=$(probe_value presented "$probe_out")
     asked=$(probe_value asked "$probe_out")
     answered=$(probe_value answered "$probe_out")
@@ -125,6 +136,14 @@ run_one() {
     first=$(mib "$(probe_value hwm_first_frame_kib "$probe_out")")
     printf '%-4s %2d: start-up %8s ms (question box %s ms left out), peak memory %s MiB (%s MiB at the first frame)\n' \
         "$kind" "$n" "${ms:-?}" "$box_ms" "${hwm:-?}" "${first:-?}"
+    local steps
+    steps=$(awk -v a="$launched" -v l="$loaded" -v c="$context" -v d="$drawing" -v p="$presented" -v box="$box_ms" \
+        'BEGIN { if (a && l && c && d && p) printf "%.1f %.1f %.1f %.1f", (l - a) / 1e6, (c - l) / 1e6 - box, (d - c) / 1e6, (p - d) / 1e6 }')
+    if [ -n "$steps" ]; then
+        read -r s_load s_window s_scene s_frame <<<"$steps"
+        echo "         launch to main ${s_load} ms, window and context ${s_window} ms, state and scene ${s_scene} ms, first frame ${s_frame} ms"
+        load_ms[$kind]+="$s_load " window_ms[$kind]+="$s_window " scene_ms[$kind]+="$s_scene " frame_ms[$kind]+="$s_frame "
+    fi
     [ -n "$ms" ] && start_ms[$kind]+="$ms "
     [ -n "$hwm" ] && hwm_mib[$kind]+="$hwm "
     [ -n "$first" ] && first_mib[$kind]+="$first "
@@ -150,13 +169,18 @@ report() { # label, unit, demo values, bare values, with target (1) or not
 echo
 echo "medians of $runs runs each, interleaved:"
 report "start-up, launch -> first frame" ms "${start_ms[demo]:-}" "${start_ms[bare]:-}" 1
+report "  of which: launch to main" ms "${load_ms[demo]:-}" "${load_ms[bare]:-}" 0
+report "  of which: window and GL context" ms "${window_ms[demo]:-}" "${window_ms[bare]:-}" 0
+report "  of which: GL state and scene" ms "${scene_ms[demo]:-}" "${scene_ms[bare]:-}" 0
+report "  of which: first frame and swap" ms "${frame_ms[demo]:-}" "${frame_ms[bare]:-}" 0
 report "peak resident memory (VmHWM at exit)" MiB "${hwm_mib[demo]:-}" "${hwm_mib[bare]:-}" 1
 report "peak resident memory at the first frame" MiB "${first_mib[demo]:-}" "${first_mib[bare]:-}" 0
 
 if [ -e "$work/demo.png" ] && [ -e "$work/bare.png" ]; then
     differing=$(compare -metric AE -fuzz 1% "$work/demo.png" "$work/bare.png" null: 2>&1 >/dev/null)
-    size=$(identify -format '%wx%h' "$work/demo.png")
-    allowed=$((800 * 600 * picture_tolerance_permille / 1000))
+    size="$(identify -format '%wx%h' "$work/demo.png") and $(identify -format '%wx%h' "$work/bare.png")"
+    read -r w h <<<"$demo_size"
+    allowed=$((w * h * picture_tolerance_permille / 1000))
     same=$(awk -v d="$differing" -v a="$allowed" 'BEGIN { print (d + 0 == d && d <= a) ? "same picture" : "DIFFERENT pictures" }')
     echo "pictures ($size): $differing pixels differ by more than 1 % (at most $allowed allowed): $same"
     [ -n "${STARTUP_PAIR_SHOTS:-}" ] && cp "$work/demo.png" "$work/bare.png" "$STARTUP_PAIR_SHOTS"/

@@ -22,6 +22,9 @@ constexpr char BARE_STREAM_MAGIC[8] = {'B', 'A', 'R', 'E', 'G', 'L', '1', '\n'};
 constexpr int BARE_TREE_COUNT = 4;
 
 struct BareStreamHeader {
+    // The window's client size the scene was recorded for.
+    std::int32_t Width;
+    std::int32_t Height;
     float Projection[16];
     float Camera[16];
     // The list of each tree as the recording named it, and where the tree stands.
