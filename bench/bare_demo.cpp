@@ -5,7 +5,7 @@
 // It opens a window of the demo's client size (its 800 by 600 request less the frame, as
 // recorded) with the demo's pixel format request, sets the demo's
 // GL state, issues the recorded scene commands (the five texture uploads, the four tree
-// lists) straight into libGL as it reads them from the file, then draws the demo's
+// lists) straight into libGL where they lie in the mapped file, then draws the demo's
 // frame (recorded matrices, recorded ground quad, the four lists) until Escape or the
 // window is closed, as the demo does. No engine, tree generator or platform code.
 #include "BareStreamFile.h"
@@ -13,6 +13,11 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -40,8 +45,6 @@ constexpr GLfloat kDiffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr GLfloat kSpecular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr GLfloat kLightAtEye[4] = {0.0f, 0.0f, 0.0f, 0.1f};
 constexpr GLfloat kHalfWhite[4] = {1.0f, 1.0f, 1.0f, 0.5f};
-// Commands are read through a buffer of this size, so the stream never sits in memory whole.
-constexpr std::size_t kReadBuffer = 1 << 16;
 
 // Names the recording used, mapped to the ones made here.
 struct Names {
@@ -58,9 +61,10 @@ void Remember(std::vector<GLuint>& map, GLuint recorded, GLuint fresh) {
     map[recorded] = fresh;
 }
 
+// An image as it lies in the mapped file.
 struct Image {
     BareImageHeader H;
-    std::vector<std::uint8_t> Pixels;
+    const std::uint8_t* Pixels;
 };
 
 // Issues one command; false for an image index the file does not hold.
@@ -133,7 +137,7 @@ bool Issue(const Command& c, const std::vector<Image>& images, Names& names) {
     case Op::BuildMipmaps: {
         if (c.E[0] >= images.size()) return false;
         const Image& i = images[c.E[0]];
-        const void* pixels = i.Pixels.empty() ? nullptr : i.Pixels.data();
+        const void* pixels = i.H.Bytes == 0 ? nullptr : i.Pixels;
         if (c.Kind == Op::TexImage)
             glTexImage2D(i.H.Target, i.H.Level, i.H.InternalFormat, i.H.Width, i.H.Height, 0,
                          i.H.Format, i.H.Type, pixels);
@@ -151,96 +155,92 @@ bool Issue(const Command& c, const std::vector<Image>& images, Names& names) {
     case Op::EndList:
         glEndList();
         break;
+    default:
+        return false;
     }
     return true;
 }
-
-// Reads the file's commands through a small buffer.
-class CommandReader {
-  public:
-    explicit CommandReader(std::FILE* f) : File(f), Buffer(kReadBuffer) {}
-
-    // The next command, or false at a short or damaged file.
-    bool Next(Command& c) {
-        if (End - At < benchsupport::MAX_COMMAND_BYTES && !Refill()) return false;
-        if (At == End) return false;
-        const std::uint8_t kind = Buffer[At];
-        if (kind > static_cast<std::uint8_t>(benchsupport::LAST_OP)) return false;
-        c = Command{static_cast<Op>(kind), {0, 0, 0}, {0, 0, 0, 0}};
-        const std::size_t enums = benchsupport::EnumWords(c.Kind) * sizeof(GLenum);
-        const std::size_t floats = benchsupport::FloatWords(c.Kind) * sizeof(GLfloat);
-        if (End - At < 1 + enums + floats) return false;
-        std::memcpy(c.E, &Buffer[At + 1], enums);
-        std::memcpy(c.A, &Buffer[At + 1 + enums], floats);
-        At += 1 + enums + floats;
-        return true;
-    }
-
-  private:
-    // Moves what is left to the front and reads more behind it.
-    bool Refill() {
-        std::memmove(Buffer.data(), &Buffer[At], End - At);
-        End -= At;
-        At = 0;
-        End += std::fread(&Buffer[End], 1, Buffer.size() - End, File);
-        return End > 0;
-    }
-
-    std::FILE* File;
-    std::vector<std::uint8_t> Buffer;
-    std::size_t At = 0;
-    std::size_t End = 0;
-};
 
 // What the frame needs once the scene is built.
 struct Scene {
     BareStreamHeader Header{};
     std::vector<Command> Ground;
-    std::vector<Image> Images;
     Names Made;
 };
 
-// Opens the file and reads its header, which gives the window's size; null with a message
-// when the file is missing or not a recording.
-std::FILE* OpenStream(const char* path, BareStreamHeader& header) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) {
+// The recording: open while its header is read, then mapped whole for the scene.
+struct Mapping {
+    int File = -1;
+    const std::uint8_t* Bytes = nullptr;
+    std::size_t Size = 0;
+};
+
+// Opens the file and reads its header, which gives the window's size; false with a
+// message when the file is missing or not a recording.
+bool OpenStream(const char* path, Mapping& file, BareStreamHeader& header) {
+    file.File = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (file.File < 0 || fstat(file.File, &st) != 0) {
         std::fprintf(stderr, "bare_demo: cannot open %s\n", path);
-        return nullptr;
+        if (file.File >= 0) close(file.File);
+        return false;
     }
-    char magic[sizeof benchsupport::BARE_STREAM_MAGIC];
-    if (std::fread(magic, sizeof magic, 1, f) == 1 &&
-        std::memcmp(magic, benchsupport::BARE_STREAM_MAGIC, sizeof magic) == 0 &&
-        std::fread(&header, sizeof header, 1, f) == 1 && header.Width > 0 && header.Height > 0 &&
-        header.Width <= kLargestSide && header.Height <= kLargestSide)
-        return f;
+    file.Size = static_cast<std::size_t>(st.st_size);
+    constexpr std::size_t kMagic = sizeof benchsupport::BARE_STREAM_MAGIC;
+    char magic[kMagic];
+    if (pread(file.File, magic, kMagic, 0) == static_cast<ssize_t>(kMagic) &&
+        std::memcmp(magic, benchsupport::BARE_STREAM_MAGIC, kMagic) == 0 &&
+        pread(file.File, &header, sizeof header, kMagic) == static_cast<ssize_t>(sizeof header) &&
+        header.Width > 0 && header.Height > 0 && header.Width <= kLargestSide &&
+        header.Height <= kLargestSide)
+        return true;
     std::fprintf(stderr, "bare_demo: %s is not a scene recording\n", path);
-    std::fclose(f);
-    return nullptr;
+    close(file.File);
+    return false;
 }
 
-// Reads the rest of the file and builds the scene as it goes; closes the file. False with
-// a message on a short or damaged file.
-bool BuildScene(std::FILE* f, const char* path, Scene& scene) {
-    bool ok = true;
-    for (std::uint32_t i = 0; ok && i < scene.Header.Images; ++i) {
+// Maps the whole file, all its pages read in at once; closes it.
+bool MapStream(Mapping& file) {
+    void* at = mmap(nullptr, file.Size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.File, 0);
+    close(file.File);
+    file.File = -1;
+    if (at == MAP_FAILED) return false;
+    file.Bytes = static_cast<const std::uint8_t*>(at);
+    return true;
+}
+
+// Finds the images behind the commands, then issues the scene's commands where they lie
+// and keeps the ground's; unmaps the file. False with a message on a short or damaged file.
+bool BuildScene(Mapping& file, const char* path, Scene& scene) {
+    if (!MapStream(file)) {
+        std::fprintf(stderr, "bare_demo: cannot map %s\n", path);
+        return false;
+    }
+    const BareStreamHeader& h = scene.Header;
+    const std::size_t commands = std::size_t{h.SceneCommands} + h.GroundCommands;
+    std::size_t at = sizeof benchsupport::BARE_STREAM_MAGIC + sizeof h;
+    const auto* first = reinterpret_cast<const Command*>(file.Bytes + at);
+    bool ok = (file.Size - at) / sizeof(Command) >= commands;
+    at += commands * sizeof(Command);
+    std::vector<Image> images;
+    for (std::uint32_t i = 0; ok && i < h.Images; ++i) {
         Image image{};
-        ok = std::fread(&image.H, sizeof image.H, 1, f) == 1;
-        if (ok) {
-            image.Pixels.resize(image.H.Bytes);
-            ok = std::fread(image.Pixels.data(), 1, image.H.Bytes, f) == image.H.Bytes;
-        }
-        scene.Images.push_back(std::move(image));
+        ok = file.Size - at >= sizeof image.H;
+        if (!ok) break;
+        std::memcpy(&image.H, file.Bytes + at, sizeof image.H);
+        at += sizeof image.H;
+        ok = file.Size - at >= image.H.Bytes;
+        image.Pixels = file.Bytes + at;
+        at += image.H.Bytes;
+        images.push_back(image);
     }
-    CommandReader reader(f);
-    Command c{};
-    for (std::uint32_t i = 0; ok && i < scene.Header.SceneCommands; ++i)
-        ok = reader.Next(c) && Issue(c, scene.Images, scene.Made);
-    for (std::uint32_t i = 0; ok && i < scene.Header.GroundCommands; ++i) {
-        ok = reader.Next(c);
-        scene.Ground.push_back(c);
-    }
-    std::fclose(f);
+    for (std::size_t i = 0; ok && i < h.SceneCommands; ++i)
+        ok = Issue(first[i], images, scene.Made);
+    if (ok) scene.Ground.assign(first + h.SceneCommands, first + commands);
+    for (const Command& c : scene.Ground)
+        ok = ok && c.Kind <= benchsupport::LAST_OP && c.Kind != Op::TexImage &&
+             c.Kind != Op::BuildMipmaps;
+    munmap(const_cast<std::uint8_t*>(file.Bytes), file.Size);
     if (!ok) std::fprintf(stderr, "bare_demo: %s is not a whole scene recording\n", path);
     return ok;
 }
@@ -284,7 +284,7 @@ void DrawFrame(Scene& scene) {
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(scene.Header.Camera);
     for (const Command& c : scene.Ground)
-        Issue(c, scene.Images, scene.Made);
+        Issue(c, {}, scene.Made);
     for (int i = 0; i < benchsupport::BARE_TREE_COUNT; ++i) {
         const float* spot = scene.Header.TreeSpots[i];
         glPushMatrix();
@@ -312,11 +312,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     Scene scene;
-    std::FILE* stream = OpenStream(argv[1], scene.Header);
-    if (!stream) return 1;
+    Mapping stream;
+    if (!OpenStream(argv[1], stream, scene.Header)) return 1;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare_demo: %s\n", SDL_GetError());
-        std::fclose(stream);
+        close(stream.File);
         return 1;
     }
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, kColourBits);
@@ -335,7 +335,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bare_demo: %s\n", SDL_GetError());
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
-        std::fclose(stream);
+        close(stream.File);
         return 1;
     }
     SDL_GL_SetSwapInterval(0);

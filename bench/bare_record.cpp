@@ -37,16 +37,6 @@ template <typename T> bool Put(std::FILE* f, const T* items, std::size_t count) 
     return std::fwrite(items, sizeof(T), count, f) == count;
 }
 
-bool PutCommands(std::FILE* f, const GlStream& stream) {
-    for (const Command& c : stream.Commands) {
-        const auto kind = static_cast<std::uint8_t>(c.Kind);
-        if (!Put(f, &kind, 1) || !Put(f, c.E, benchsupport::EnumWords(c.Kind)) ||
-            !Put(f, c.A, benchsupport::FloatWords(c.Kind)))
-            return false;
-    }
-    return true;
-}
-
 // The ground's images, if any, follow the scene's: its TexImage indices move along.
 void Append(GlStream& to, GlStream&& from) {
     const auto offset = static_cast<GLenum>(to.Images.size());
@@ -63,14 +53,13 @@ bool Save(const char* path, const BareStreamHeader& header, const GlStream& all)
     std::FILE* f = std::fopen(path, "wb");
     if (!f) return false;
     bool ok = Put(f, benchsupport::BARE_STREAM_MAGIC, sizeof benchsupport::BARE_STREAM_MAGIC) &&
-              Put(f, &header, 1);
+              Put(f, &header, 1) && Put(f, all.Commands.data(), all.Commands.size());
     for (const auto& i : all.Images) {
         const BareImageHeader h{
             i.Target, i.Level,  i.InternalFormat, i.Width,
             i.Height, i.Format, i.Type,           static_cast<std::uint32_t>(i.Pixels.size())};
         ok = ok && Put(f, &h, 1) && Put(f, i.Pixels.data(), i.Pixels.size());
     }
-    ok = ok && PutCommands(f, all);
     return std::fclose(f) == 0 && ok;
 }
 

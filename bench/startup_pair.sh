@@ -67,6 +67,7 @@ window_drawn() {
 }
 probe_value() { awk -v k="$1" '$1 == k { print $2; exit }' "$2"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b != "" && b > 0) printf "%.3f", a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { if (k) printf "%.1f", k / 1024 }'; }
 
 # The bare program's scene: recorded once from the demo's own code for the client size
@@ -80,7 +81,7 @@ record_scene() {
     (cd "$work/record" && "$recorder" "$work/scene.bare" $demo_size) || { echo "recording the scene failed"; exit 1; }
 }
 
-declare -A start_ms hwm_mib first_mib load_ms window_ms scene_ms frame_ms
+declare -A round_ms cpu_ms start_ms hwm_mib first_mib load_ms window_ms scene_ms frame_ms
 # One run of KIND (demo or bare), its figures appended to the arrays above.
 run_one() {
     local kind=$1 n=$2 dir="$work/$1$2" program title args=() pid box main drawn
@@ -122,7 +123,7 @@ run_one() {
     kill "$pid" 2>/dev/null
     wait "$pid"
 
-    local launched loaded context drawing presented asked answered box_ms=0 ms hwm first
+    local launched loaded context drawing presented asked answered box_ms=0 ms hwm first cpu
     launched=$(probe_value launched "$probe_out")
     loaded=$(probe_value loaded "$probe_out")
     context=$(probe_value context "$probe_out")
@@ -132,10 +133,14 @@ run_one() {
     answered=$(probe_value answered "$probe_out")
     [ -n "$asked" ] && [ -n "$answered" ] && box_ms=$(awk -v a="$asked" -v b="$answered" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')
     ms=$(awk -v a="$launched" -v b="$presented" -v box="$box_ms" 'BEGIN { if (a && b) printf "%.1f", (b - a) / 1e6 - box }')
+    cpu=$(awk -v p="$(probe_value cpu_presented "$probe_out")" -v a="$(probe_value cpu_asked "$probe_out")" \
+        -v b="$(probe_value cpu_answered "$probe_out")" 'BEGIN { if (p) printf "%.1f", (p - (b - a)) / 1e6 }')
     hwm=$(mib "$(probe_value hwm_kib "$probe_out")")
     first=$(mib "$(probe_value hwm_first_frame_kib "$probe_out")")
-    printf '%-4s %2d: start-up %8s ms (question box %s ms left out), peak memory %s MiB (%s MiB at the first frame)\n' \
-        "$kind" "$n" "${ms:-?}" "$box_ms" "${hwm:-?}" "${first:-?}"
+    printf '%-4s %2d: start-up %8s ms, %s ms CPU (question box %s ms left out), peak memory %s MiB (%s MiB at the first frame)\n' \
+        "$kind" "$n" "${ms:-?}" "${cpu:-?}" "$box_ms" "${hwm:-?}" "${first:-?}"
+    [ -n "$cpu" ] && cpu_ms[$kind]+="$cpu "
+    round_ms[$kind$n]=${ms:-}
     local steps
     steps=$(awk -v a="$launched" -v l="$loaded" -v c="$context" -v d="$drawing" -v p="$presented" -v box="$box_ms" \
         'BEGIN { if (a && l && c && d && p) printf "%.1f %.1f %.1f %.1f", (l - a) / 1e6, (c - l) / 1e6 - box, (d - c) / 1e6, (p - d) / 1e6 }')
@@ -154,7 +159,6 @@ for n in $(seq 1 "$runs"); do
 done
 
 med() { printf '%s\n' ${1:-} | median; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b != "" && b > 0) printf "%.3f", a / b }'; }
 verdict() { awk -v v="$1" -v l="$2" 'BEGIN { print (v != "" && v <= l) ? "PASS" : "MISS" }'; }
 report() { # label, unit, demo values, bare values, with target (1) or not
     local d b r
@@ -166,9 +170,16 @@ report() { # label, unit, demo values, bare values, with target (1) or not
         printf '%-40s demo %8s %s  bare %8s %s  ratio %6s x\n' "$1" "${d:-?}" "$2" "${b:-?}" "$2" "${r:-?}"
     fi
 }
+pair_ratio=""
+for n in $(seq 1 "$runs"); do
+    r=$(ratio "${round_ms[demo$n]:-}" "${round_ms[bare$n]:-}")
+    [ -n "$r" ] && pair_ratio+="$r "
+done
 echo
 echo "medians of $runs runs each, interleaved:"
 report "start-up, launch -> first frame" ms "${start_ms[demo]:-}" "${start_ms[bare]:-}" 1
+printf '%-40s %s x (median of the demo-bare pairs of one round)\n' "  paired:" "$(med "$pair_ratio")"
+report "start-up CPU time, all threads" ms "${cpu_ms[demo]:-}" "${cpu_ms[bare]:-}" 0
 report "  of which: launch to main" ms "${load_ms[demo]:-}" "${load_ms[bare]:-}" 0
 report "  of which: window and GL context" ms "${window_ms[demo]:-}" "${window_ms[bare]:-}" 0
 report "  of which: GL state and scene" ms "${scene_ms[demo]:-}" "${scene_ms[bare]:-}" 0

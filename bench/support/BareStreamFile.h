@@ -2,16 +2,15 @@
 // that build the scene (five textures, four tree lists), the commands of the ground
 // quad each frame draws, and the frame's projection and camera matrices.
 //
-// Layout (native byte order; written and read on the same machine):
-//   magic, BareStreamHeader, the images (BareImageHeader then its pixel bytes, each),
-//   then the scene's commands followed by the ground's, each one kind byte and the
-//   kind's enum words and floats (EnumWords / FloatWords) and nothing else.
-// Images come first, so a reader can issue the commands while it reads them.
+// Layout (native byte order and struct layout; written and read on the same machine):
+//   magic, BareStreamHeader, the scene's commands followed by the ground's (Command
+//   structs as they are in memory), then the images (BareImageHeader then its pixel
+//   bytes, each). A reader maps the file and issues the commands where they lie, with
+//   no decoding and no copy.
 #pragma once
 
 #include "GlStream.h"
 
-#include <cstddef>
 #include <cstdint>
 
 namespace benchsupport {
@@ -46,54 +45,7 @@ struct BareImageHeader {
     std::uint32_t Bytes;
 };
 
-// Enum words a command of this kind carries in the file (Command::E[0..n)).
-constexpr int EnumWords(Op kind) {
-    switch (kind) {
-    case Op::LightModeli:
-    case Op::BindTexture:
-    case Op::PixelStore:
-    case Op::NewList:
-        return 2;
-    case Op::TexParameter:
-        return 3;
-    case Op::Begin:
-    case Op::Enable:
-    case Op::Disable:
-    case Op::AlphaFunc:
-    case Op::DepthMask:
-    case Op::GenTexture:
-    case Op::TexImage:
-    case Op::BuildMipmaps:
-    case Op::GenList:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-// Floats a command of this kind carries in the file (Command::A[0..n)).
-constexpr int FloatWords(Op kind) {
-    switch (kind) {
-    case Op::Vertex:
-    case Op::Normal:
-    case Op::Translate:
-    case Op::Scale:
-        return 3;
-    case Op::Color:
-    case Op::Rotate:
-        return 4;
-    case Op::TexCoord:
-        return 2;
-    case Op::AlphaFunc:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-// The last kind, for checking a kind byte read back.
+// The last kind, for checking a kind read back.
 constexpr Op LAST_OP = Op::EndList;
-// The most bytes one command takes in the file.
-constexpr std::size_t MAX_COMMAND_BYTES = 1 + 3 * sizeof(std::uint32_t) + 4 * sizeof(float);
 
 } // namespace benchsupport
