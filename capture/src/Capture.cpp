@@ -193,9 +193,13 @@ std::uint32_t Weld(CaptureMesh& mesh, WeldTable& t, const PendingVertex& v) {
     t.Slots[at] = index + 1;
     t.Hashes[at] = hash;
     ++t.Used;
-    mesh.Positions.insert(mesh.Positions.end(), v.Position.begin(), v.Position.end());
-    mesh.Normals.insert(mesh.Normals.end(), v.Normal.begin(), v.Normal.end());
-    mesh.TexCoords.insert(mesh.TexCoords.end(), v.TexCoord.begin(), v.TexCoord.end());
+    // push_back per component: a ranged insert of three floats costs several times more.
+    for (float c : v.Position)
+        mesh.Positions.push_back(c);
+    for (float c : v.Normal)
+        mesh.Normals.push_back(c);
+    for (float c : v.TexCoord)
+        mesh.TexCoords.push_back(c);
     mesh.Frames.push_back(v.Frame);
     return index;
 }
@@ -211,14 +215,17 @@ void FlushPrimitive() {
     }
     CaptureMesh& mesh = s.Result.Meshes[s.BeginMesh];
     auto& weld = s.Welds[s.BeginMesh];
-    std::vector<std::uint32_t> idx(n);
+    std::vector<std::uint32_t>& idx = s.PendingIndices; // kept between primitives
+    idx.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         idx[i] = Weld(mesh, weld, p[i]);
     mesh.EmittedVertices += n;
     const bool clockwise = s.FrontFace == GL_CW;
     auto tri = [&](std::size_t a, std::size_t b, std::size_t c) {
         if (clockwise) std::swap(b, c);
-        mesh.Indices.insert(mesh.Indices.end(), {idx[a], idx[b], idx[c]});
+        mesh.Indices.push_back(idx[a]);
+        mesh.Indices.push_back(idx[b]);
+        mesh.Indices.push_back(idx[c]);
         ++s.Result.Triangles;
     };
     switch (s.BeginMode) {

@@ -109,6 +109,7 @@ struct State {
     GLenum BeginMode = 0;
     std::size_t BeginMesh = 0;
     std::vector<PendingVertex> Pending;
+    std::vector<std::uint32_t> PendingIndices; // mesh index of each pending vertex
     CaptureResult Result;
     std::vector<WeldTable> Welds;
     std::vector<Op>* CompileTarget = nullptr; // the list being compiled, while capturing

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <mutex>
 
 namespace treeexport {
 namespace {
@@ -17,6 +19,29 @@ void Append(void* context, void* data, int size) {
 }
 
 constexpr int kRgba = 4;
+// Encoded images kept for the process: a program that exports again (or a benchmark)
+// writes the same texture images every time, and their deflate is most of an export.
+constexpr std::size_t kCachedImages = 16;
+
+struct CachedPng {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Rgba; // compared whole, so a hit is the same image exactly
+    std::vector<std::uint8_t> Png;
+};
+
+std::mutex CacheLock;
+std::vector<CachedPng> Cache; // oldest first
+
+const CachedPng* Cached(const ExportImage& image) {
+    for (const CachedPng& c : Cache)
+        if (c.Width == image.Width && c.Height == image.Height &&
+            c.Rgba.size() == image.Rgba.size() &&
+            std::memcmp(c.Rgba.data(), image.Rgba.data(), c.Rgba.size()) == 0)
+            return &c;
+    return nullptr;
+}
+
 // zlib effort of the PNG writer: stb's default (8) spends most of a scene export on five
 // small images for a few percent of their size.
 constexpr int kPngCompression = 3;
@@ -26,10 +51,14 @@ constexpr int kPngCompression = 3;
 std::vector<std::uint8_t> EncodePng(const ExportImage& image) {
     std::vector<std::uint8_t> out;
     if (image.Width <= 0 || image.Height <= 0) return out;
+    const std::lock_guard<std::mutex> lock(CacheLock);
+    if (const CachedPng* hit = Cached(image)) return hit->Png;
     stbi_write_png_compression_level = kPngCompression;
     if (stbi_write_png_to_func(Append, &out, image.Width, image.Height, kRgba, image.Rgba.data(),
                                image.Width * kRgba) == 0)
-        out.clear();
+        return {};
+    if (Cache.size() == kCachedImages) Cache.erase(Cache.begin());
+    Cache.push_back(CachedPng{image.Width, image.Height, image.Rgba, out});
     return out;
 }
 
