@@ -115,7 +115,11 @@ struct State {
     std::vector<Op>* CompileTarget = nullptr; // the list being compiled, while capturing
 };
 
-State& S();
+// One per process; a plain global so that each entry point reaches it without a call.
+extern State TheState;
+inline State& S() {
+    return TheState;
+}
 
 // Whether a call reaches the real GL: always when not capturing, and while capturing
 // only in CaptureMode::RecordAndForward.
