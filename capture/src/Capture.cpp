@@ -310,8 +310,7 @@ void CallList(GLuint list) {
     if (it == s.Lists.end() || s.ListNesting >= kMaxListNesting) return;
     ++s.ListNesting;
     // The list may not grow while it runs (no glNewList inside a list), so a copy is not needed.
-    for (const Op& op : it->second)
-        Apply(op);
+    it->second.ForEach([](const Op& op) { Apply(op); });
     --s.ListNesting;
 }
 
