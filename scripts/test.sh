@@ -55,3 +55,9 @@ for preset in 1 2 3 4; do
 done
 tools/validate_gltf.sh build/test "$gltf_dir/scene.glb" "$gltf_dir"/preset*.gltf
 rm -rf "$gltf_dir"
+
+# Trees the studio saved in its end-to-end runs, through the same validator.
+studio_saved=(build/test/tests/studio/kept/*.glb)
+if [ -e "${studio_saved[0]}" ]; then
+    tools/validate_gltf.sh build/test "${studio_saved[@]}"
+fi

@@ -1,0 +1,147 @@
+// The studio's drawing against the demo's: the demo's four trees drawn from vertex
+// buffers (captured once, one draw call per material over all four trees) against the
+// demo's frame with its display lists, in alternating pairs on real GL (llvmpipe through
+// EGL, 800 by 600, glFinish inside each frame). Then the time from a changed setting to
+// the new tree on screen (capture, upload, one frame) at levels 3 and 4.
+// Prints figures and PASS or MISS beside each target; never fails.
+#include "BenchReport.h"
+#include "EglContext.h"
+
+#include "Scene.h"
+#include "StudioView.h"
+#include "TreeCapture.h"
+#include "TreeMeshes.h"
+#include "Vistral.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace studio;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr double kFarDistance = 100.0;
+constexpr double kPairSeconds = 6.0;
+constexpr int kMinPairs = 30;
+constexpr double kMsPerSecond = 1000.0;
+constexpr double kRateTarget = 1.4;      // buffer frame rate over the demo's, at least
+constexpr double kLatencyTargetMs = 100; // level 3 rebuild to screen, at most
+constexpr int kChannelSlack = 24;
+
+std::vector<GpuMesh> DemoTrees;
+std::uint32_t NextSeed = 1;
+
+void BuildScene() {
+    Width = kWidth;
+    Height = kHeight;
+    OpenGL_Init(kFarDistance, 0, 0, 0, 0);
+    SetGLRefractive();
+    SetGLLight(GL_LIGHT0, 0.0f, 0.0f, 0.0f, 0.1f);
+    OpenGL_CreateList();
+}
+
+void DemoFrame() {
+    OpenGL_Draw();
+    glFinish();
+}
+
+void BufferFrame() {
+    DrawStudioFrame({DrawItem{&DemoTrees, TGLVector{0.0f, 0.0f, 0.0f}}});
+    glFinish();
+}
+
+// A changed setting to the new tree on screen: capture, upload, one frame, then free.
+void Rebuild(int levels) {
+    TreeSettings s = PresetSettings(1, NextSeed++);
+    s.Levels = levels;
+    std::vector<GpuMesh> tree = UploadMeshes(CaptureTreeMeshes(s));
+    DrawStudioFrame({DrawItem{&tree, TGLVector{0.0f, 0.0f, 0.0f}}});
+    glFinish();
+    ReleaseMeshes(tree);
+}
+
+void BM_DemoFrame(benchmark::State& state) {
+    for (auto _ : state)
+        DemoFrame();
+}
+BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_BufferFrame(benchmark::State& state) {
+    for (auto _ : state)
+        BufferFrame();
+}
+BENCHMARK(BM_BufferFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_RebuildToScreen(benchmark::State& state) {
+    for (auto _ : state)
+        Rebuild(static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_RebuildToScreen)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+std::size_t Differences(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 3 < a.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > kChannelSlack) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!benchsupport::StartBenchmarks(argc, argv, true, kWidth, kHeight)) return 0;
+    if (!benchsupport::EnterAssetsFolder()) return 0;
+    BuildScene();
+    const vistral::capture::CaptureResult captured = CaptureDemoTrees();
+    DemoTrees = UploadMeshes(captured);
+
+    DemoFrame();
+    const auto demoPicture = testsupport::ReadPixelsRGBA(kWidth, kHeight);
+    BufferFrame();
+    const auto bufferPicture = testsupport::ReadPixelsRGBA(kWidth, kHeight);
+
+    benchsupport::PrintMachine();
+    benchsupport::Collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& t = reporter.Times;
+
+    std::printf("\nthe four trees: %zu triangles in %zu draw calls; the buffer picture differs "
+                "from the demo's in %zu of %d pixels\n",
+                static_cast<std::size_t>(captured.Triangles), DemoTrees.size(),
+                Differences(demoPicture, bufferPicture), kWidth * kHeight);
+    const benchsupport::Paired pair = benchsupport::RunPaired(
+        DemoFrame, BufferFrame, benchsupport::PairClock::Real, kPairSeconds, kMinPairs);
+    std::printf("  alternating pairs (%d): demo lists %.2f ms, vertex buffers %.2f ms real "
+                "(medians)\n",
+                pair.Pairs, pair.MedianA, pair.MedianB);
+    benchsupport::PrintTarget("buffer frame rate / demo frame rate (paired, real time)",
+                              pair.MedianRatio, "x", "at least", kRateTarget);
+    std::printf("  demo %.1f fps, vertex buffers %.1f fps\n", kMsPerSecond / pair.MedianA,
+                kMsPerSecond / pair.MedianB);
+    for (const char* level : {"3", "4"}) {
+        const auto it = t.find(std::string("BM_RebuildToScreen/") + level);
+        if (it == t.end()) continue;
+        std::printf("  changed setting to the new tree on screen, levels %s: %.1f ms real\n", level,
+                    it->second.Real);
+        if (std::string(level) == "3")
+            benchsupport::PrintTarget("rebuild to screen at levels 3", it->second.Real, "ms",
+                                      "at most", kLatencyTargetMs);
+    }
+    ReleaseMeshes(DemoTrees);
+    return 0;
+}

@@ -1,0 +1,271 @@
+// tree_studio: one tree shaped live with keys and the engine's image buttons, drawn from
+// vertex buffers, saved as .glb with one click.
+//
+//   tree_studio [--fullscreen] [--assets DIR] [--buttons DIR] [--report]
+//
+// The tree's images are read from --assets (default: the current folder), the button
+// pictures from --buttons; saved files go to the current folder. --report prints the
+// button positions, each status change and each finished build on stdout, for scripts.
+#include "StudioControls.h"
+#include "StudioView.h"
+#include "TreeBuilder.h"
+#include "TreeMeshes.h"
+#include "TreeSave.h"
+
+#include "Scene.h"
+#include "Vistral.h"
+#include "Win32.h"
+
+#include <GL/gl.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+using namespace studio;
+
+constexpr const char* kTitle = "Tree studio";
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 600;
+constexpr int kColourBits = 32;
+constexpr double kFarDistance = 100.0;
+constexpr double kClear = 0.0;
+// Light 0 at the eye, as in the demo.
+constexpr float kLightW = 0.1f;
+
+// The button row along the top of the window.
+constexpr int kFirstButtonId = 100;
+constexpr int kButtonSize = 40;
+constexpr int kButtonGap = 4;
+constexpr int kButtonLeft = 8;
+constexpr int kButtonTop = 8;
+
+// Status bar parts: settings, counts, build, message; right edges in pixels (-1: to the end).
+constexpr int kStatusParts = 4;
+constexpr std::array<int, kStatusParts> kStatusEdges = {250, 470, 620, -1};
+enum StatusPart { kPartSettings, kPartCounts, kPartBuild, kPartMessage };
+
+// Messages handled per frame at most, so a flood of input cannot stall the drawing.
+constexpr int kMaxMessagesPerFrame = 256;
+// Frames drawn before the button positions are reported.
+constexpr int kFramesBeforeReady = 3;
+
+struct Options {
+    bool FullScreen = false;
+    bool Report = false;
+    std::string Assets;
+    std::string Buttons = STUDIO_BUTTONS_DIR;
+};
+
+// Everything the studio holds between frames.
+struct Studio {
+    TreeSettings Settings = PresetSettings(1, 1); // what the user asked for last
+    TreeSettings Shown;                           // what the tree on screen was built from
+    vistral::capture::CaptureResult ShownMeshes;
+    std::vector<GpuMesh> Gpu;
+    TreeBuilder Builder;
+    std::vector<Action> Pending; // actions of this frame's input, in order
+    std::array<std::string, kStatusParts> Status;
+    std::array<std::string, kStatusParts> StatusShown;
+    std::vector<HWND> Buttons;
+    bool Report = false;
+    long Frame = 0;
+};
+Studio* TheStudio = nullptr;
+
+// The command hook: a button's notification carries its control identifier.
+LRESULT OnCommand(HWND, UINT, WPARAM wParam, LPARAM) {
+    const int index = static_cast<int>(LOWORD(wParam)) - kFirstButtonId;
+    if (TheStudio && index >= 0 && index < static_cast<int>(Controls.size()))
+        TheStudio->Pending.push_back(Controls[index].Act);
+    return 0;
+}
+
+// No menu: the menu switch is what routes the buttons' commands to the hook.
+void NoMenu() {}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--fullscreen") {
+            o.FullScreen = true;
+        } else if (a == "--report") {
+            o.Report = true;
+        } else if ((a == "--assets" || a == "--buttons") && i + 1 < argc) {
+            (a == "--assets" ? o.Assets : o.Buttons) = argv[++i];
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--fullscreen] [--assets DIR] [--buttons DIR] [--report]\n",
+                         argv[0]);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The engine reads images by bare name from the current folder: visit the assets folder.
+void LoadTextures(const std::string& assets) {
+    std::error_code ec;
+    const auto here = std::filesystem::current_path(ec);
+    if (!assets.empty()) std::filesystem::current_path(assets, ec);
+    if (ec)
+        std::fprintf(stderr, "tree_studio: cannot open %s: %s\n", assets.c_str(),
+                     ec.message().c_str());
+    OpenGL_Texture();
+    if (!assets.empty()) std::filesystem::current_path(here, ec);
+}
+
+// One image button per control; a missing picture leaves a plain button of the same size.
+void CreateButtons(Studio& s, const std::string& folder) {
+    for (std::size_t i = 0; i < Controls.size(); ++i) {
+        const std::string prefix = folder + "/" + Controls[i].Picture;
+        BMPType = prefix.c_str();
+        const int x = kButtonLeft + static_cast<int>(i) * (kButtonSize + kButtonGap);
+        const HWND button = CreateWindowExA(
+            0, IMAGEBUTTON_CLASS_NAME, Controls[i].Label, WS_CHILD | WS_VISIBLE, x, kButtonTop,
+            kButtonSize, kButtonSize, HWindow, static_cast<HMENU>(kFirstButtonId + i),
+            GetModuleHandleA(nullptr), nullptr);
+        s.Buttons.push_back(button);
+    }
+    BMPType = "";
+}
+
+// Hands changed parts to the status bar (and to stdout with --report).
+void ShowStatus(Studio& s) {
+    if (s.Status == s.StatusShown) return;
+    for (int i = 0; i < kStatusParts; ++i)
+        if (s.Status[i] != s.StatusShown[i])
+            SendMessageA(HStatus, SB_SETTEXTA, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(s.Status[i].c_str()));
+    s.StatusShown = s.Status;
+    if (s.Report) {
+        std::printf("STATUS %s | %s | %s | %s\n", s.Status[0].c_str(), s.Status[1].c_str(),
+                    s.Status[2].c_str(), s.Status[3].c_str());
+        std::fflush(stdout);
+    }
+}
+
+void Save(Studio& s) {
+    const std::string name = SaveFileName(s.Shown);
+    const std::string error = SaveTree(s.ShownMeshes, name);
+    s.Status[kPartMessage] = error.empty() ? "saved " + name : "not saved: " + error;
+}
+
+// The frame's input: settings actions change what is wanted; save writes what is shown.
+void ApplyPending(Studio& s) {
+    bool changed = false;
+    for (Action a : s.Pending) {
+        if (a == Action::Save)
+            Save(s);
+        else
+            changed = ApplyAction(a, s.Settings) || changed;
+    }
+    s.Pending.clear();
+    if (changed) s.Builder.Request(s.Settings);
+    s.Status[kPartSettings] = SettingsText(s.Settings);
+}
+
+// Puts a finished build on screen, or says why it failed and keeps the old tree.
+void TakeBuild(Studio& s, BuiltTree&& built) {
+    char timing[64];
+    if (!built.Error.empty()) {
+        s.Status[kPartMessage] =
+            "levels " + std::to_string(built.Settings.Levels) + ": " + built.Error;
+        s.Status[kPartBuild] = "kept the last tree";
+        return;
+    }
+    const double uploadStart = static_cast<double>(GetTickCount());
+    ReleaseMeshes(s.Gpu);
+    s.Gpu = UploadMeshes(built.Meshes);
+    const double uploadMs = static_cast<double>(GetTickCount()) - uploadStart;
+    s.Shown = built.Settings;
+    s.ShownMeshes = std::move(built.Meshes);
+    s.Status[kPartCounts] = std::to_string(s.ShownMeshes.VertexCount()) + " vertices  " +
+                            std::to_string(s.ShownMeshes.Triangles) + " triangles";
+    std::snprintf(timing, sizeof timing, "rebuilt in %.0f ms", built.Milliseconds + uploadMs);
+    s.Status[kPartBuild] = timing;
+    if (s.Report) {
+        std::printf("BUILT frame %ld %s\n", s.Frame, SettingsText(s.Shown).c_str());
+        std::fflush(stdout);
+    }
+}
+
+// Handles the waiting messages; a key press is noted before the engine takes it in.
+void PumpMessages(Studio& s) {
+    MSG msg;
+    for (int n = 0; n < kMaxMessagesPerFrame && Active; ++n) {
+        if (!PeekMessageA(&msg, 0, 0, 0, PM_NOREMOVE)) break;
+        if (msg.message == WM_KEYDOWN && msg.hwnd == HWindow)
+            if (const Control* c = ControlForKey(static_cast<unsigned>(msg.wParam)))
+                s.Pending.push_back(c->Act);
+        SetGLMsg();
+    }
+}
+
+void ReportButtons(const Studio& s) {
+    for (std::size_t i = 0; i < s.Buttons.size(); ++i) {
+        POINT centre = {kButtonSize / 2, kButtonSize / 2};
+        ClientToScreen(s.Buttons[i], &centre);
+        std::printf("BUTTON %s %ld %ld\n", Controls[i].Picture, static_cast<long>(centre.x),
+                    static_cast<long>(centre.y));
+    }
+    POINT middle = {Width / 2, Height / 2};
+    ClientToScreen(HWindow, &middle);
+    std::printf("READY %ld %ld\n", static_cast<long>(middle.x), static_cast<long>(middle.y));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) return 2;
+    static Studio s;
+    TheStudio = &s;
+    s.Report = options.Report;
+
+    ShowStatusBar = true;
+    MaxStatusItem = kStatusParts;
+    for (int i = 0; i < kStatusParts; ++i)
+        StatusItem[i + 1] = kStatusEdges[i];
+    CreateMenuBar = NoMenu;
+    GetInputCommand = OnCommand;
+    ShowMenuBar = true;
+    OGLWindowSetting(ARROW, "", GENERIC, "");
+    CreateOGLWindow(kTitle, kWindowWidth, kWindowHeight, kColourBits, options.FullScreen);
+    // The frame rate in the title, counted over the engine's interval.
+    ViewFPS = true;
+    SetTimer(HWindow, FPS_TIMER, static_cast<UINT>(AddIntervalFPS), nullptr);
+
+    OpenGL_Init(kFarDistance, kClear, kClear, kClear, kClear);
+    SetGLRefractive();
+    SetGLLight(GL_LIGHT0, 0.0f, 0.0f, 0.0f, kLightW);
+    LoadTextures(options.Assets);
+    CreateButtons(s, options.Buttons);
+
+    s.Builder.Request(s.Settings);
+    do {
+        PumpMessages(s);
+        if (!Active) break;
+        ApplyPending(s);
+        if (auto built = s.Builder.Step()) TakeBuild(s, std::move(*built));
+        if (s.Builder.Busy())
+            s.Status[kPartBuild] = "building... " + std::to_string(s.Builder.BusySeconds()) + " s";
+        ShowStatus(s);
+        DrawStudioFrame({DrawItem{&s.Gpu, TGLVector{0.0f, 0.0f, 0.0f}}});
+        SwapBuffers(DCWindow);
+        ++FPSCount;
+        if (++s.Frame == kFramesBeforeReady && s.Report) ReportButtons(s);
+    } while (Active);
+    ReleaseMeshes(s.Gpu);
+    for (HWND b : s.Buttons)
+        DestroyWindow(b);
+    DeleteOGLWindow();
+    return 0;
+}

@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# The real tree_studio under its own X server (Xvfb), driven like a user would with
+# xdotool: its buttons, its keys, a burst of keys, saving, and the ways out.
+#
+# usage: studio_end_to_end.sh SCENARIO PROGRAM ASSETS_DIR CLOSE_TOOL KEEP_DIR [SHOT_OUT]
+#   buttons  click every button: each changes the status (and the tree where it changes);
+#            save writes a .glb that assimp reads; Escape ends with 0
+#   keys     the same through the keys
+#   rapid    50 key presses within a second: at most one rebuild per frame, the last
+#            key's tree shows
+#   close    closing the window as a window manager would ends with 0
+#   noimages no button pictures and no tree images: plain buttons still work
+#   nosave   a save that cannot be written says why, the program goes on, nothing is lost
+# The saved .glb of the buttons and keys runs is copied to KEEP_DIR for the validator.
+# SHOT_OUT, if given, receives a screenshot (PNG) of the window with its first tree.
+# Waits below are hang guards, never speed checks.
+set -u
+
+scenario=$1
+program=$(realpath "$2") assets=$(realpath "$3") close_tool=$(realpath "$4")
+keep=$(realpath -m "$5")
+shot_out=${6:+$(realpath -m "$6")}
+title="Tree studio"
+
+say() { echo "[$scenario] $*"; }
+
+# ---- Outer part: run this script again inside its own X server ----------------------------
+if [ -z "${STUDIO_E2E_INNER:-}" ]; then
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    for attempt in 1 2 3; do
+        STUDIO_E2E_INNER=1 STUDIO_E2E_WORK="$work" \
+            xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
+        rc=$?
+        [ -e "$work/started" ] && exit "$rc"
+        say "X server did not start (attempt $attempt)"
+        sleep 1
+    done
+    say "FAIL: no X server"
+    exit 1
+fi
+
+# ---- Inner part: inside Xvfb --------------------------------------------------------------
+work=$STUDIO_E2E_WORK
+touch "$work/started"
+run="$work/run"
+mkdir -p "$run" "$work/empty"
+log="$work/out.txt"
+options=(--assets "$assets" --report)
+[ "$scenario" = noimages ] && options=(--assets "$work/empty" --buttons "$work/empty" --report)
+
+export SDL_VIDEODRIVER=x11
+(cd "$run" && exec "$program" "${options[@]}" >"$log" 2>"$work/err.txt") &
+pid=$!
+trap 'kill "$pid" 2>/dev/null' EXIT
+
+fail() {
+    say "FAIL: $*"
+    echo "--- program stdout (last lines):"
+    tail -n 20 "$log"
+    echo "--- program stderr:"
+    cat "$work/err.txt"
+    exit 1
+}
+
+# Runs a condition every 0.2 s until it holds, at most $1 seconds.
+wait_until() {
+    local tries=$(($1 * 5))
+    shift
+    while [ "$tries" -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.2
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+ready() { grep -q '^READY' "$log"; }
+program_ended() { ! kill -0 "$pid" 2>/dev/null; }
+last_status() { grep '^STATUS' "$log" | tail -n 1; }
+status_count() { grep -c '^STATUS' "$log"; }
+
+wait_until 60 ready || fail "the window never became ready"
+read -r _ mid_x mid_y < <(grep '^READY' "$log")
+main=$(xwininfo -root -tree | grep -F "\"$title" | awk '{print $1}' | head -n 1)
+[ -n "$main" ] || fail "no window titled $title"
+
+# Screen position of a button's centre: sets bx by.
+button_at() {
+    read -r _ _ bx by < <(grep "^BUTTON $1 " "$log") || return 1
+}
+
+# A digest of the tree's part of the window (below the buttons, above the status bar).
+tree_digest() {
+    xwd -id "$main" -silent | convert xwd:- -crop 780x480+10+70 +repage -depth 8 rgb:- | md5sum
+}
+
+# Waits for a status line after the $1-th that contains the text $2.
+status_shows() {
+    [ "$(status_count)" -gt "$1" ] && grep '^STATUS' "$log" | tail -n +$(($1 + 1)) | grep -qF -- "$2"
+}
+picture_changed() { [ "$(tree_digest)" != "$1" ]; }
+
+# Does one step: act ($1: "click NAME" or "key KEYSYM"), then expect the status text $2,
+# and a changed picture when $3 is "tree".
+step() {
+    local act=$1 expect=$2 tree=${3:-}
+    local before count
+    before=$(tree_digest)
+    count=$(status_count)
+    case "$act" in
+    click*)
+        button_at "${act#click }" || fail "no button ${act#click }"
+        xdotool mousemove "$bx" "$by" click 1 || fail "cannot click"
+        ;;
+    key*)
+        xdotool mousemove "$mid_x" "$mid_y" key "${act#key }" || fail "cannot press ${act#key }"
+        ;;
+    esac
+    wait_until 60 status_shows "$count" "$expect" || fail "$act: the status never showed '$expect' (last: $(last_status))"
+    if [ "$tree" = tree ]; then
+        wait_until 30 picture_changed "$before" || fail "$act: the tree did not change"
+    fi
+    say "$act -> $expect${tree:+ (tree changed)}"
+}
+
+expect_exit() {
+    wait_until 30 program_ended || fail "$1: the program did not end"
+    wait "$pid"
+    local rc=$?
+    [ "$rc" -eq 0 ] || fail "$1: exit code $rc"
+    say "$1 ended the program with 0"
+}
+
+# The first tree is on screen.
+wait_until 60 status_shows 0 "rebuilt in" || fail "the first tree never showed"
+if [ -n "$shot_out" ]; then
+    sleep 1
+    xwd -id "$main" -silent | convert xwd:- "$shot_out" || fail "cannot take the screenshot"
+fi
+
+# The controls in an order where each one changes the tree it acts on.
+controls=(
+    "seednext Right seed 2  levels 3 tree"
+    "seedprev Left seed 1  levels 3 tree"
+    "levelsdown Down levels 2 tree"
+    "levelsup Up levels 3 tree"
+    "baseleaf b L F R - tree"
+    "fruit r L F - - tree"
+    "flowers f L - - - tree"
+    "leaves l - - - - tree"
+    "preset2 2 preset 2  seed 1  levels 3  L - - - tree"
+    "preset3 3 preset 3  seed 1  levels 3  L F - - tree"
+    "preset4 4 preset 4  seed 1  levels 2  L - R B tree"
+    "preset1 1 preset 1  seed 1  levels 3  L F R B tree"
+)
+
+run_controls() {
+    local how=$1 line name key text tree
+    for line in "${controls[@]}"; do
+        read -r name key text <<<"$line"
+        tree=${text##* }
+        text=${text% tree}
+        [ "$tree" = tree ] || tree=
+        if [ "$how" = click ]; then step "click $name" "$text" $tree; else step "key $key" "$text" $tree; fi
+    done
+    # Save: the file of the tree on screen, read back by assimp.
+    local file=tree-1-1-3.glb
+    if [ "$how" = click ]; then step "click save" "saved $file"; else step "key s" "saved $file"; fi
+    [ -s "$run/$file" ] || fail "no $file written"
+    assimp info "$run/$file" >"$work/assimp.txt" 2>&1 || { cat "$work/assimp.txt"; fail "assimp cannot read $file"; }
+    grep -q "Meshes:" "$work/assimp.txt" || fail "assimp found no meshes in $file"
+    mkdir -p "$keep" && cp "$run/$file" "$keep/$how-$file"
+    say "$file read by assimp"
+}
+
+case "$scenario" in
+buttons)
+    run_controls click
+    # Clicking the buttons leaves the keys with the window.
+    step "key Right" "seed 2  levels 3" tree
+    xdotool mousemove "$mid_x" "$mid_y" key Escape
+    expect_exit "Escape"
+    ;;
+keys)
+    run_controls key
+    xdotool mousemove "$mid_x" "$mid_y" key Escape
+    expect_exit "Escape"
+    ;;
+rapid)
+    xdotool mousemove "$mid_x" "$mid_y"
+    keys=()
+    for _ in $(seq 1 50); do keys+=(Right); done
+    start=$(date +%s%N)
+    xdotool key --delay 15 "${keys[@]}"
+    sent=$(date +%s%N)
+    wait_until 120 grep -q "^BUILT .*seed 51  levels 3" "$log" || fail "the last key's tree never showed (last: $(last_status))"
+    shown=$(date +%s%N)
+    # At most one build finished per frame, and none after the last one wanted.
+    frames=$(grep '^BUILT' "$log" | awk '{print $3}')
+    [ "$(sort -n <<<"$frames" | uniq -d)" = "" ] || fail "two builds in one frame: $frames"
+    [ "$(grep '^BUILT' "$log" | tail -n 1 | grep -c 'seed 51 ')" = 1 ] || fail "a build after the last key's"
+    builds=$(grep -c '^BUILT' "$log")
+    say "50 keys in $(((sent - start) / 1000000)) ms, $((builds - 1)) rebuilds, last tree $(((shown - sent) / 1000000)) ms after the last key"
+    xdotool key Escape
+    expect_exit "Escape"
+    ;;
+close)
+    "$close_tool" "$main" || fail "cannot send WM_DELETE_WINDOW"
+    expect_exit "closing the window"
+    ;;
+noimages)
+    step "click seednext" "seed 2  levels 3" tree
+    step "key Up" "levels 4" tree
+    xdotool key Escape
+    expect_exit "Escape"
+    ;;
+nosave)
+    # A folder where the file should go: the rename cannot replace it.
+    mkdir -p "$run/tree-1-1-3.glb" && echo keep >"$run/tree-1-1-3.glb/mine.txt"
+    step "click save" "not saved: "
+    [ "$(cat "$run/tree-1-1-3.glb/mine.txt")" = keep ] || fail "the folder in the way was touched"
+    [ -z "$(ls -A "$run" | grep -v '^tree-1-1-3.glb$')" ] || fail "a partial file was left: $(ls -A "$run")"
+    say "$(last_status | sed 's/.*| //')"
+    # The program goes on: the tree still changes.
+    step "key Right" "seed 2  levels 3" tree
+    xdotool key Escape
+    expect_exit "Escape"
+    ;;
+*)
+    fail "unknown scenario"
+    ;;
+esac
+say "PASS"
