@@ -8,8 +8,9 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     libmeshoptimizer-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils x11-apps xfonts-base imagemagick)
-# tree_export: glTF through tinygltf (which uses nlohmann-json and stb) and CLI11.
-BUILD_PACKAGES+=(libtinygltf-dev nlohmann-json3-dev libstb-dev libcli11-dev)
+# tree_export: glTF through tinygltf (which uses nlohmann-json and stb), CLI11, and zlib
+# for its PNG images.
+BUILD_PACKAGES+=(libtinygltf-dev nlohmann-json3-dev libstb-dev libcli11-dev zlib1g-dev)
 # Its tests: assimp as a second reader, script(1) for a terminal.
 TEST_PACKAGES+=(assimp-utils bsdutils)
 # The install tests: cpack's Debian package and its dependencies, the header and symbol

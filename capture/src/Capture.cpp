@@ -15,6 +15,8 @@ constexpr double kDegrees = 180.0;
 // GL's minimum nesting of glCallList inside replayed lists.
 constexpr int kMaxListNesting = 64;
 constexpr int kRgba = 4;
+constexpr int kRgb = 3;
+constexpr std::uint8_t kOpaque = 255;
 
 // clang-format off
 constexpr Matrix kIdentity = {1, 0, 0, 0,
@@ -141,13 +143,20 @@ std::uint32_t Bits(float v) {
     return u;
 }
 
+// Multiply-xorshift over the key as four 64-bit words: the four multiplies are independent,
+// where a word-by-word hash waits on each multiply in turn. Only the slot order depends on
+// it; which vertices weld depends on the bit patterns alone.
 std::uint64_t HashOf(const WeldKey& k) {
-    std::uint64_t h = 1469598103934665603ull; // FNV-1a over the eight words
-    for (std::uint32_t w : k) {
-        h ^= w;
-        h *= 1099511628211ull;
+    constexpr std::array<std::uint64_t, 4> kMul{0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
+                                                0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull};
+    constexpr int kShift = 32;
+    constexpr int kFold = 29;
+    std::uint64_t h = 0;
+    for (std::size_t i = 0; i < kMul.size(); ++i) {
+        const std::uint64_t w = (static_cast<std::uint64_t>(k[2 * i + 1]) << kShift) | k[2 * i];
+        h += (w ^ (w >> kFold)) * kMul[i];
     }
-    return h ^ (h >> 29);
+    return h ^ (h >> kFold);
 }
 
 bool SameVertex(const CaptureMesh& mesh, std::uint32_t i, const PendingVertex& v) {
@@ -193,9 +202,13 @@ std::uint32_t Weld(CaptureMesh& mesh, WeldTable& t, const PendingVertex& v) {
     t.Slots[at] = index + 1;
     t.Hashes[at] = hash;
     ++t.Used;
-    mesh.Positions.insert(mesh.Positions.end(), v.Position.begin(), v.Position.end());
-    mesh.Normals.insert(mesh.Normals.end(), v.Normal.begin(), v.Normal.end());
-    mesh.TexCoords.insert(mesh.TexCoords.end(), v.TexCoord.begin(), v.TexCoord.end());
+    // push_back per component: a ranged insert of three floats costs several times more.
+    for (float c : v.Position)
+        mesh.Positions.push_back(c);
+    for (float c : v.Normal)
+        mesh.Normals.push_back(c);
+    for (float c : v.TexCoord)
+        mesh.TexCoords.push_back(c);
     mesh.Frames.push_back(v.Frame);
     return index;
 }
@@ -211,14 +224,17 @@ void FlushPrimitive() {
     }
     CaptureMesh& mesh = s.Result.Meshes[s.BeginMesh];
     auto& weld = s.Welds[s.BeginMesh];
-    std::vector<std::uint32_t> idx(n);
+    std::vector<std::uint32_t>& idx = s.PendingIndices; // kept between primitives
+    idx.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         idx[i] = Weld(mesh, weld, p[i]);
     mesh.EmittedVertices += n;
     const bool clockwise = s.FrontFace == GL_CW;
     auto tri = [&](std::size_t a, std::size_t b, std::size_t c) {
         if (clockwise) std::swap(b, c);
-        mesh.Indices.insert(mesh.Indices.end(), {idx[a], idx[b], idx[c]});
+        mesh.Indices.push_back(idx[a]);
+        mesh.Indices.push_back(idx[b]);
+        mesh.Indices.push_back(idx[c]);
         ++s.Result.Triangles;
     };
     switch (s.BeginMode) {
@@ -294,8 +310,7 @@ void CallList(GLuint list) {
     if (it == s.Lists.end() || s.ListNesting >= kMaxListNesting) return;
     ++s.ListNesting;
     // The list may not grow while it runs (no glNewList inside a list), so a copy is not needed.
-    for (const Op& op : it->second)
-        Apply(op);
+    it->second.ForEach([](const Op& op) { Apply(op); });
     --s.ListNesting;
 }
 
@@ -369,16 +384,29 @@ void ToRgba(GLenum format, const std::uint8_t* in, std::uint8_t* out) {
     }
 }
 
-} // namespace
-
-namespace {
-// One per process; a plain global so that each call reaches it without a guard.
-State TheState;
-} // namespace
-
-State& S() {
-    return TheState;
+// One row of the upload as RGBA: the format is chosen once per row, not per texel.
+void RowToRgba(GLenum format, const std::uint8_t* in, int width, std::uint8_t* out) {
+    const auto each = [&](int comps) {
+        for (int x = 0; x < width; ++x)
+            ToRgba(format, in + static_cast<std::size_t>(x) * comps, out + x * kRgba);
+    };
+    switch (format) {
+    case GL_RGBA:
+        std::memcpy(out, in, static_cast<std::size_t>(width) * kRgba);
+        break;
+    case GL_RGB:
+        for (int x = 0; x < width; ++x, in += kRgb, out += kRgba)
+            out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = kOpaque;
+        break;
+    default:
+        each(Components(format));
+        break;
+    }
 }
+
+} // namespace
+
+State TheState;
 
 CaptureTexture& TextureObject(GLuint name) {
     S().TextureNames.insert(name);
@@ -403,9 +431,8 @@ void RecordUpload(GLint width, GLint height, GLenum format, GLenum type, const v
     t.Image.Height = height;
     t.Image.Rgba.resize(static_cast<std::size_t>(width) * height * kRgba);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            ToRgba(format, base + y * stride + static_cast<std::size_t>(x) * comps,
-                   &t.Image.Rgba[(static_cast<std::size_t>(y) * width + x) * kRgba]);
+        RowToRgba(format, base + y * stride, width,
+                  &t.Image.Rgba[static_cast<std::size_t>(y) * width * kRgba]);
 }
 
 void Apply(const Op& op) {

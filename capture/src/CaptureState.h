@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -43,6 +44,34 @@ struct Op {
     OpKind Kind;
     std::uint32_t U = 0;      // enums, names
     std::array<float, 4> F{}; // scalar arguments
+};
+
+// The calls of one display list, kept in blocks that never move once filled: a tree's
+// list of millions of calls grows without copying what it already holds. Blocks double
+// from a small first one, so the many short lists stay small.
+class OpList {
+  public:
+    void push_back(const Op& op) {
+        if (Blocks.empty() || Blocks.back().size() == Blocks.back().capacity()) {
+            const std::size_t size =
+                Blocks.empty() ? kFirstBlock : std::min(Blocks.back().size() * 2, kLargestBlock);
+            Blocks.emplace_back();
+            Blocks.back().reserve(size);
+        }
+        Blocks.back().push_back(op);
+    }
+    void clear() { Blocks.clear(); }
+    // Calls `f` on each op in order; the list must not change meanwhile.
+    template <typename F> void ForEach(F&& f) const {
+        for (const std::vector<Op>& block : Blocks)
+            for (const Op& op : block)
+                f(op);
+    }
+
+  private:
+    static constexpr std::size_t kFirstBlock = 64;
+    static constexpr std::size_t kLargestBlock = std::size_t{1} << 16;
+    std::vector<std::vector<Op>> Blocks;
 };
 
 // A vertex of the primitive under way, already in the root frame.
@@ -95,7 +124,7 @@ struct State {
     std::set<GLuint> ListNames;
 
     // Display lists compiled while capturing.
-    std::map<GLuint, std::vector<Op>> Lists;
+    std::map<GLuint, OpList> Lists;
     GLuint Compiling = 0;
     GLenum CompileMode = 0;
     int ListNesting = 0;
@@ -109,12 +138,17 @@ struct State {
     GLenum BeginMode = 0;
     std::size_t BeginMesh = 0;
     std::vector<PendingVertex> Pending;
+    std::vector<std::uint32_t> PendingIndices; // mesh index of each pending vertex
     CaptureResult Result;
     std::vector<WeldTable> Welds;
-    std::vector<Op>* CompileTarget = nullptr; // the list being compiled, while capturing
+    OpList* CompileTarget = nullptr; // the list being compiled, while capturing
 };
 
-State& S();
+// One per process; a plain global so that each entry point reaches it without a call.
+extern State TheState;
+inline State& S() {
+    return TheState;
+}
 
 // Whether a call reaches the real GL: always when not capturing, and while capturing
 // only in CaptureMode::RecordAndForward.

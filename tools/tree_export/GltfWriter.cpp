@@ -15,19 +15,47 @@ constexpr int kArrayBuffer = TINYGLTF_TARGET_ARRAY_BUFFER;
 constexpr int kElementArrayBuffer = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
 constexpr std::size_t kAlign = 4;
 
+// Adds a new buffer view of `size` bytes (4-byte aligned) at the buffer's end and returns
+// its index; the caller fills the bytes.
+int AddViewSpace(tinygltf::Model& m, std::size_t size, int target) {
+    std::vector<unsigned char>& buf = m.buffers[0].data;
+    const std::size_t offset = (buf.size() + kAlign - 1) / kAlign * kAlign;
+    buf.resize(offset + size, 0);
+    tinygltf::BufferView view;
+    view.buffer = 0;
+    view.byteOffset = offset;
+    view.byteLength = size;
+    view.target = target;
+    m.bufferViews.push_back(view);
+    return static_cast<int>(m.bufferViews.size() - 1);
+}
+
+unsigned char* ViewBytes(tinygltf::Model& m, int view) {
+    return m.buffers[0].data.data() + m.bufferViews[view].byteOffset;
+}
+
 // Appends bytes as a new buffer view (4-byte aligned) and returns its index.
 int AddView(tinygltf::Model& m, const void* data, std::size_t size, int target) {
     std::vector<unsigned char>& buf = m.buffers[0].data;
-    buf.resize((buf.size() + kAlign - 1) / kAlign * kAlign, 0);
-    tinygltf::BufferView view;
-    view.buffer = 0;
-    view.byteOffset = buf.size();
-    view.byteLength = size;
-    view.target = target;
+    const int view = AddViewSpace(m, 0, target);
+    m.bufferViews[view].byteLength = size;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    buf.insert(buf.end(), bytes, bytes + size);
-    m.bufferViews.push_back(view);
-    return static_cast<int>(m.bufferViews.size() - 1);
+    buf.insert(buf.end(), bytes, bytes + size); // no zero fill first
+    return view;
+}
+
+// Bytes the geometry of the model takes in the buffer, alignment included.
+std::size_t GeometryBytes(const ExportModel& model) {
+    std::size_t n = 0;
+    for (const ExportNode& node : model.Nodes)
+        for (const ExportMesh& mesh : node.Meshes) {
+            const auto& g = mesh.Geometry;
+            constexpr std::size_t kViews = 4;
+            n += (g.Positions.size() + g.Normals.size() + g.TexCoords.size() + g.Indices.size()) *
+                     sizeof(float) +
+                 kViews * kAlign;
+        }
+    return n;
 }
 
 int AddAccessor(tinygltf::Model& m, int view, std::size_t count, int type, int componentType) {
@@ -41,11 +69,11 @@ int AddAccessor(tinygltf::Model& m, int view, std::size_t count, int type, int c
 }
 
 // glTF's v runs down from the image's top row; GL's t up from its bottom row.
-std::vector<float> FlippedTexCoords(const std::vector<float>& st) {
-    std::vector<float> uv(st);
-    for (std::size_t i = 1; i < uv.size(); i += 2)
-        uv[i] = 1.0f - uv[i];
-    return uv;
+void WriteFlippedTexCoords(const std::vector<float>& st, unsigned char* out) {
+    for (std::size_t i = 0; i < st.size(); ++i) {
+        const float c = i % 2 == 1 ? 1.0f - st[i] : st[i];
+        std::memcpy(out + i * sizeof c, &c, sizeof c);
+    }
 }
 
 tinygltf::Primitive AddPrimitive(tinygltf::Model& m, const ExportMesh& mesh) {
@@ -72,9 +100,10 @@ tinygltf::Primitive AddPrimitive(tinygltf::Model& m, const ExportMesh& mesh) {
     p.attributes["NORMAL"] =
         AddAccessor(m, AddView(m, g.Normals.data(), g.Normals.size() * 4, kArrayBuffer), n,
                     TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT);
-    const std::vector<float> uv = FlippedTexCoords(g.TexCoords);
-    p.attributes["TEXCOORD_0"] = AddAccessor(m, AddView(m, uv.data(), uv.size() * 4, kArrayBuffer),
-                                             n, TINYGLTF_TYPE_VEC2, TINYGLTF_COMPONENT_TYPE_FLOAT);
+    const int uv = AddViewSpace(m, g.TexCoords.size() * 4, kArrayBuffer);
+    WriteFlippedTexCoords(g.TexCoords, ViewBytes(m, uv));
+    p.attributes["TEXCOORD_0"] =
+        AddAccessor(m, uv, n, TINYGLTF_TYPE_VEC2, TINYGLTF_COMPONENT_TYPE_FLOAT);
     p.indices =
         AddAccessor(m, AddView(m, g.Indices.data(), g.Indices.size() * 4, kElementArrayBuffer),
                     g.Indices.size(), TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
@@ -175,6 +204,8 @@ std::vector<std::string> WriteGltf(const ExportModel& model, const StagedOutput&
         m.materials.push_back(gm);
     }
 
+    // One allocation for the geometry instead of the buffer's doublings.
+    m.buffers[0].data.reserve(m.buffers[0].data.size() + GeometryBytes(model));
     tinygltf::Scene scene;
     scene.name = "scene";
     for (const ExportNode& node : model.Nodes) {
