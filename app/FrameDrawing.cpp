@@ -7,10 +7,6 @@
 
 namespace {
 
-// Far distance of the perspective projection, and the black clear colour.
-constexpr double kFarDistance = 100.0;
-constexpr double kClear = 0.0;
-
 // The camera: eye height, the two zoom distances, the tilt and the zoom key.
 constexpr char kZoomKey = 'Z';
 constexpr float kEyeDrop = -2.0f;
@@ -20,13 +16,11 @@ constexpr float kTilt = 35.0f;
 constexpr int kMouseSpeed = 2;
 
 // The ground: a 20 by 20 square in the plane y = 0 with the image repeated 4 times.
-constexpr int kGroundSlot = 0;
 constexpr float kGroundHalf = 10.0f;
 constexpr float kGroundRepeats = 4.0f;
-constexpr float kOpaque = 1.0f;
 
 // Where the four trees stand on the ground.
-constexpr TGLVector kTreePosition[TREE_COUNT] = {
+constexpr TGLVector kTreePosition[kTreeCount] = {
     {-5.0f, 0.0f, -4.0f}, {5.0f, 0.0f, -3.0f}, {2.6f, 0.0f, 5.0f}, {-3.4f, 0.0f, 6.0f}};
 
 // The 2D overlay hook: nothing is drawn, so it rebuilds the 3D state from the
@@ -57,7 +51,7 @@ void OpenGL_Draw() {
     TextureSelectID(kGroundSlot);
     Quad(-kGroundHalf, 0.0f, -kGroundHalf, kGroundHalf, 0.0f, -kGroundHalf, -kGroundHalf, 0.0f,
          kGroundHalf, kGroundHalf, 0.0f, kGroundHalf, kGroundRepeats, kGroundRepeats, kOpaque);
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         glPushMatrix();
         glTranslatef(kTreePosition[i].X, kTreePosition[i].Y, kTreePosition[i].Z);
         glCallList(Tree[i]);

@@ -4,16 +4,9 @@
 #include "Tavrel_SimplePlants_Ext1.h"
 #include "Vistral.h"
 
-vistral::RangeArray<std::uint32_t, 0, TREE_COUNT - 1, "Tree"> Tree = {};
+vistral::RangeArray<std::uint32_t, 0, kTreeCount - 1, "Tree"> Tree = {};
 
 namespace {
-
-// Texture slots of the scene.
-constexpr int kGroundSlot = 0;
-constexpr int kBarkSlot = 1;
-constexpr int kFruitSlot = 2;
-constexpr int kLeafSlot = 0;
-constexpr int kFlowerSlot = 1;
 
 // Every tree uses six segments around its branches.
 constexpr int kTreeQuality = 6;
@@ -31,7 +24,7 @@ struct TreeShape {
 };
 
 // The four trees: full, leafy only, a short flowering one, a small fruit tree.
-const TreeShape kTreeShapes[TREE_COUNT] = {
+const TreeShape kTreeShapes[kTreeCount] = {
     {MdlFoglieAlbero, MdlFioreAlbero, MdlFruttoAlbero, 3, 1.0f, 5.76f, 0.1536f, true},
     {MdlFoglieAlbero, ProcNull, ProcNull, 3, 1.0f, 5.76f, 0.1536f, false},
     {MdlFoglieAlbero, MdlFioreAlbero, ProcNull, 3, 0.07f, 4.32f, 0.1536f, false},
@@ -53,7 +46,7 @@ void OpenGL_Texture() {
 void OpenGL_CreateList() {
     OpenGL_Texture();
     // All four trees draw from one random stream, so their order fixes their shapes.
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         const TreeShape& s = kTreeShapes[i];
         Tree3AdvancedFractal3D(Tree[i], s.Leaf, s.Flower, s.Fruit, MatAlbero, kTreeQuality,
                                s.NumLevel, s.H, s.Len, s.Radius, s.BaseLeaf);

@@ -7,6 +7,9 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
 
+# The format first: any difference from clang-format fails the run.
+bash tools/check_format.sh
+
 # Fuzz targets: clang with libFuzzer, ASan and UBSan, a short run each.
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -12,27 +12,15 @@
 
 namespace {
 
-// Shape constants, set afresh by every Tree3AdvancedFractal3D. The trailing underscore
-// keeps them out of the names C++ reserves (a leading underscore and a capital).
-float Angle_;            // leaf tilt about X, degrees
-float LenMult_;          // length factor on entering a branch
-float ThiMult_;          // radius factor on entering a branch
-float AngleLimb_;        // child tilt about Z, degrees
-float LimbOffset_;       // lowest relative start height of a side limb
-float LeafSize_;         // leaf scale relative to the branch length
-std::int32_t NumLimbs_;  // side limbs run 0..NumLimbs_; also the spacing divisor
-std::int32_t MaxLeaves_; // leaf-count base
-bool TreeBaseLeaf;       // the call's BaseLeaf: leaves on the inner levels too
-bool TreeEmits;          // false while only the stream is advanced (no list to fill)
-
-constexpr float ANGLE = 60.0f;
-constexpr float LEN_MULT = 0.78f;
-constexpr float THI_MULT = 0.6f;
-constexpr float ANGLE_LIMB = 30.0f;
-constexpr float LIMB_OFFSET = 0.52f;
-constexpr float LEAF_SIZE = 0.17f;
-constexpr std::int32_t NUM_LIMBS = 3;
-constexpr std::int32_t MAX_LEAVES = 16;
+// The shape of every tree.
+constexpr float ANGLE = 60.0f;          // leaf tilt about X, degrees
+constexpr float LEN_MULT = 0.78f;       // length factor on entering a branch
+constexpr float THI_MULT = 0.6f;        // radius factor on entering a branch
+constexpr float ANGLE_LIMB = 30.0f;     // child tilt about Z, degrees
+constexpr float LIMB_OFFSET = 0.52f;    // lowest relative start height of a side limb
+constexpr float LEAF_SIZE = 0.17f;      // leaf scale relative to the branch length
+constexpr std::int32_t NUM_LIMBS = 3;   // side limbs run 0..NUM_LIMBS; also the spacing divisor
+constexpr std::int32_t MAX_LEAVES = 16; // leaf-count base
 
 constexpr double LENGTH_JITTER_BASE = 0.75; // branch length 0.75..1.25 times Len
 constexpr double LENGTH_JITTER_DIVISOR = 2.0;
@@ -55,17 +43,18 @@ inline float Single(double value) {
     return static_cast<float>(value);
 }
 
-// One branch and everything growing from it; Depth levels still to grow.
+// One branch and everything growing from it; Depth levels still to grow. BaseLeaf is the
+// call's: leaves on the inner levels too. Without Emit only the stream is advanced (there
+// is no list to fill).
 void DrawTree(TavrelProcedure MdlLeaf, TavrelProcedure MdlFlower, TavrelProcedure MdlFruit,
               TavrelProcedure MatTree, std::int32_t Quality, std::int32_t Depth, float H, float Len,
-              float Radius) {
-    const bool emit = TreeEmits;
+              float Radius, bool BaseLeaf, bool emit) {
 
     // The branch.
-    Len = Single(static_cast<double>(Len) * LenMult_);
+    Len = Single(static_cast<double>(Len) * LEN_MULT);
     const float CurLen =
         Single((PlantsRandom() / LENGTH_JITTER_DIVISOR + LENGTH_JITTER_BASE) * Len);
-    Radius = Single(static_cast<double>(Radius) * ThiMult_);
+    Radius = Single(static_cast<double>(Radius) * THI_MULT);
     if (emit) {
         MatTree();
         glPushMatrix();
@@ -77,10 +66,10 @@ void DrawTree(TavrelProcedure MdlLeaf, TavrelProcedure MdlFlower, TavrelProcedur
     }
 
     // Leaves: on the two outermost levels, or everywhere with BaseLeaf.
-    if (Depth <= 1 || TreeBaseLeaf) {
+    if (Depth <= 1 || BaseLeaf) {
         const std::int32_t NumOfLeaves = vistral::CheckedSub(
-            MaxLeaves_, vistral::CheckedMul(Depth, Depth, "leaf count"), "leaf count");
-        const float leafScale = Single(static_cast<double>(CurLen) * LeafSize_);
+            MAX_LEAVES, vistral::CheckedMul(Depth, Depth, "leaf count"), "leaf count");
+        const float leafScale = Single(static_cast<double>(CurLen) * LEAF_SIZE);
         for (std::int32_t I = 0; I <= NumOfLeaves; ++I) {
             const float PosLen = Single(PlantsRandom() * CurLen);
             const float PosAngle = Single(PlantsRandom() * FULL_TURN_DEGREES);
@@ -88,7 +77,7 @@ void DrawTree(TavrelProcedure MdlLeaf, TavrelProcedure MdlFlower, TavrelProcedur
             glPushMatrix();
             glRotatef(PosAngle, 0.0f, 1.0f, 0.0f);
             glTranslatef(0.0f, PosLen, Radius);
-            glRotatef(Angle_, 1.0f, 0.0f, 0.0f);
+            glRotatef(ANGLE, 1.0f, 0.0f, 0.0f);
             glPushMatrix();
             glScalef(leafScale, leafScale, leafScale);
             MdlLeaf();
@@ -133,22 +122,24 @@ void DrawTree(TavrelProcedure MdlLeaf, TavrelProcedure MdlFlower, TavrelProcedur
         glRotatef(commonTurn, 0.0f, 1.0f, 0.0f);
         glPushMatrix();
         glTranslatef(0.0f, Single(static_cast<double>(CurLen) * MAIN_CHILD_POSITION), 0.0f);
-        glRotatef(AngleLimb_, 0.0f, 0.0f, 1.0f);
+        glRotatef(ANGLE_LIMB, 0.0f, 0.0f, 1.0f);
     }
-    DrawTree(MdlLeaf, MdlFlower, MdlFruit, MatTree, Quality, childDepth, H, Len, Radius);
+    DrawTree(MdlLeaf, MdlFlower, MdlFruit, MatTree, Quality, childDepth, H, Len, Radius, BaseLeaf,
+             emit);
     if (emit) glPopMatrix();
-    const double limbSpacing = FULL_TURN_DEGREES / NumLimbs_;
-    for (std::int32_t I = 0; I <= NumLimbs_; ++I) {
+    const double limbSpacing = FULL_TURN_DEGREES / NUM_LIMBS;
+    for (std::int32_t I = 0; I <= NUM_LIMBS; ++I) {
         const float limbTurn = Single((PlantsRandom() + CHILD_TURN_OFFSET) * limbSpacing);
         const float limbHeight = Single(
-            (LimbOffset_ + PlantsRandom() * (1.0 - static_cast<double>(LimbOffset_))) * CurLen * H);
+            (LIMB_OFFSET + PlantsRandom() * (1.0 - static_cast<double>(LIMB_OFFSET))) * CurLen * H);
         if (emit) {
             glRotatef(limbTurn, 0.0f, 1.0f, 0.0f);
             glPushMatrix();
             glTranslatef(0.0f, limbHeight, 0.0f);
-            glRotatef(AngleLimb_, 0.0f, 0.0f, 1.0f);
+            glRotatef(ANGLE_LIMB, 0.0f, 0.0f, 1.0f);
         }
-        DrawTree(MdlLeaf, MdlFlower, MdlFruit, MatTree, Quality, childDepth, H, Len, Radius);
+        DrawTree(MdlLeaf, MdlFlower, MdlFruit, MatTree, Quality, childDepth, H, Len, Radius,
+                 BaseLeaf, emit);
         if (emit) glPopMatrix();
     }
     if (emit) glPopMatrix();
@@ -166,24 +157,14 @@ void Tree3AdvancedFractal3D(std::uint32_t& Tree, TavrelProcedure MdlLeaf, Tavrel
                             TavrelProcedure MdlFruit, TavrelProcedure MatTree, std::int32_t Quality,
                             std::int32_t NumLevel, float H, float Len, float Radius,
                             bool BaseLeaf) {
-    Angle_ = ANGLE;
-    LenMult_ = LEN_MULT;
-    ThiMult_ = THI_MULT;
-    AngleLimb_ = ANGLE_LIMB;
-    LimbOffset_ = LIMB_OFFSET;
-    LeafSize_ = LEAF_SIZE;
-    NumLimbs_ = NUM_LIMBS;
-    MaxLeaves_ = MAX_LEAVES;
-    TreeBaseLeaf = BaseLeaf;
-
     Quality = std::clamp(Quality, MIN_QUALITY, MAX_QUALITY);
     NumLevel = std::max(NumLevel, 0);
 
     Tree = glGenLists(1);
     // Without a list the commands would run at once; only the stream moves on.
-    TreeEmits = Tree != 0;
-    if (TreeEmits) glNewList(Tree, GL_COMPILE);
+    const bool emit = Tree != 0;
+    if (emit) glNewList(Tree, GL_COMPILE);
     DrawTree(OrNull(MdlLeaf), OrNull(MdlFlower), OrNull(MdlFruit), OrNull(MatTree), Quality,
-             NumLevel, H, Len, Radius);
-    if (TreeEmits) glEndList();
+             NumLevel, H, Len, Radius, BaseLeaf, emit);
+    if (emit) glEndList();
 }

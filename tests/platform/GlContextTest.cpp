@@ -1,5 +1,6 @@
 // Pixel formats, GL contexts on real windows (offscreen driver, Mesa through EGL), and
 // the compositing of child windows at SwapBuffers without disturbing GL state.
+#include "PlatformTesting.h"
 #include "WindowTestSupport.h"
 
 #include <GL/gl.h>

@@ -11,8 +11,7 @@ TStatusEdges Edges = {};
 
 namespace {
 
-// WS_CHILD | WS_VISIBLE.
-constexpr LONG STATUS_BAR_STYLE = 0x50000000;
+constexpr LONG STATUS_BAR_STYLE = WS_CHILD | WS_VISIBLE;
 
 // Writes the bar's initial text and zeros over the whole of FileName.
 void ResetFileName() {

@@ -2,7 +2,7 @@
 #include "Compositor.h"
 #include "SdlInternal.h"
 #include "WindowBackend.h"
-#include "win32/Testing.h"
+#include "PlatformTesting.h"
 
 #include <SDL.h>
 
