@@ -145,6 +145,10 @@ void CompositeChildrenNow(HWND window) {
     if (platform::Window* w = platform::TopLevelOf(window)) platform::CompositeChildren(*w);
 }
 
+bool KeyDownOnDevice(int virtualKey) {
+    return platform::KeyDownOnDevice(virtualKey);
+}
+
 std::string VideoDriverName() {
     const char* name = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
     return name ? name : "";

@@ -4,8 +4,8 @@
 // The decoder's two sources are compiled into this target itself so that libFuzzer's
 // coverage instrumentation sees them (the libraries are built without it); they need
 // nothing else from the platform layer.
-#include "../../platform/src/BmpDecode.cpp"
-#include "../../platform/src/GdiDib.cpp"
+#include "../../platform/src/core/BmpDecode.cpp"
+#include "../../platform/src/core/GdiDib.cpp"
 
 #include <cstddef>
 #include <cstdint>

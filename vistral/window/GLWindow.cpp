@@ -29,26 +29,23 @@ namespace {
 
 // System cursor resources by cursor kind ARROW..HELP; FILECURSOR's slot is unused.
 const vistral::RangeArray<WORD, ARROW, HELP, "SystemCursors"> SYSTEM_CURSORS = {{
-    32512, // ARROW: IDC_ARROW
-    32513, // IBEAM: IDC_IBEAM
-    32514, // WAIT: IDC_WAIT
-    32515, // CROSS: IDC_CROSS
-    32516, // UPARROW: IDC_UPARROW
-    32640, // SIZE: IDC_SIZE
-    0,     // FILECURSOR: loaded from CursorFile
-    32642, // SIZENWSE: IDC_SIZENWSE
-    32643, // SIZENESW: IDC_SIZENESW
-    32644, // SIZEWE: IDC_SIZEWE
-    32645, // SIZENS: IDC_SIZENS
-    32646, // SIZEALL: IDC_SIZEALL
-    32648, // NOCURSOR: IDC_NO
-    32649, // HAND: IDC_HAND
-    32650, // APPSTARTING: IDC_APPSTARTING
-    32651, // HELP: IDC_HELP
+    OCR_NORMAL,      // ARROW
+    OCR_IBEAM,       // IBEAM
+    OCR_WAIT,        // WAIT
+    OCR_CROSS,       // CROSS
+    OCR_UP,          // UPARROW
+    OCR_SIZE,        // SIZE
+    0,               // FILECURSOR: loaded from CursorFile
+    OCR_SIZENWSE,    // SIZENWSE
+    OCR_SIZENESW,    // SIZENESW
+    OCR_SIZEWE,      // SIZEWE
+    OCR_SIZENS,      // SIZENS
+    OCR_SIZEALL,     // SIZEALL
+    OCR_NO,          // NOCURSOR
+    OCR_HAND,        // HAND
+    OCR_APPSTARTING, // APPSTARTING
+    OCR_HELP,        // HELP
 }};
-// IDI_APPLICATION and IDC_ARROW resource numbers.
-constexpr WORD APPLICATION_ICON_ID = 32512;
-constexpr WORD ARROW_CURSOR_ID = 32512;
 
 // Record sizes as the pixel-format request states them.
 constexpr WORD PIXEL_FORMAT_SIZE = sizeof(PIXELFORMATDESCRIPTOR);
@@ -75,7 +72,7 @@ HCURSOR ClassCursor() {
 
 // The icon of the "GLWindow" class for the kind chosen; null for unknown kinds.
 HICON ClassIcon() {
-    if (SetTypeIcon == GENERIC) return LoadIconA(0, MAKEINTRESOURCEA(APPLICATION_ICON_ID));
+    if (SetTypeIcon == GENERIC) return LoadIconA(0, IDI_APPLICATION);
     if (SetTypeIcon == FILEICON) return LoadCursorFromFileA(IconFile);
     return 0;
 }
@@ -92,12 +89,12 @@ void RegisterImageButtonClass() {
     WindowClassEx.cbClsExtra = 0;
     WindowClassEx.cbWndExtra = 0;
     WindowClassEx.hInstance = GetModuleHandleA(nullptr);
-    WindowClassEx.hIcon = LoadIconA(0, MAKEINTRESOURCEA(APPLICATION_ICON_ID));
-    WindowClassEx.hCursor = LoadCursorA(0, MAKEINTRESOURCEA(ARROW_CURSOR_ID));
+    WindowClassEx.hIcon = LoadIconA(0, IDI_APPLICATION);
+    WindowClassEx.hCursor = LoadCursorA(0, IDC_ARROW);
     WindowClassEx.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     WindowClassEx.lpszMenuName = nullptr;
     WindowClassEx.lpszClassName = IMAGEBUTTON_CLASS_NAME;
-    WindowClassEx.hIconSm = LoadIconA(0, MAKEINTRESOURCEA(APPLICATION_ICON_ID));
+    WindowClassEx.hIconSm = LoadIconA(0, IDI_APPLICATION);
     RegisterClassExA(&WindowClassEx);
 }
 

@@ -1,5 +1,5 @@
 // GDI: device contexts, DIB sections, BMP loading, bitmaps, palettes, regions, brushes, BitBlt
-// (platform/src/Gdi*)
+// (platform/src/core/Gdi*)
 #pragma once
 
 #include "win32/Types.h"

@@ -58,6 +58,9 @@ std::string NativeWindowTitle(HWND window);
 bool NativeWindowGeometry(HWND window, int& x, int& y, int& width, int& height);
 // What SwapBuffers draws before presenting: the child windows over the back buffer.
 void CompositeChildrenNow(HWND window);
+// Whether a key is down as the input that has arrived shows it, before its messages are
+// taken from the queue.
+bool KeyDownOnDevice(int virtualKey);
 // The video driver in use ("offscreen", "x11"), empty before video starts.
 std::string VideoDriverName();
 

@@ -14,11 +14,13 @@ namespace platform {
 namespace {
 
 // Identifiers of the system cursors and icons we offer.
-constexpr std::array<int, 16> kSystemCursors = {32512, 32513, 32514, 32515, 32516, 32640,
-                                                32641, 32642, 32643, 32644, 32645, 32646,
-                                                32648, 32649, 32650, 32651};
-constexpr std::array<int, 6> kSystemIcons = {32512, 32513, 32514, 32515, 32516, 32517};
-constexpr int kArrowId = 32512;
+constexpr std::array<int, 16> kSystemCursors = {
+    OCR_NORMAL, OCR_IBEAM,    OCR_WAIT,        OCR_CROSS,  OCR_UP,     OCR_SIZE,
+    OCR_ICON,   OCR_SIZENWSE, OCR_SIZENESW,    OCR_SIZEWE, OCR_SIZENS, OCR_SIZEALL,
+    OCR_NO,     OCR_HAND,     OCR_APPSTARTING, OCR_HELP};
+constexpr std::array<int, 6> kSystemIcons = {OIC_SAMPLE, OIC_HAND, OIC_QUES,
+                                             OIC_BANG,   OIC_NOTE, OIC_WINLOGO};
+constexpr int kArrowId = OCR_NORMAL;
 
 // Limits of the file reader: nothing bigger is a sensible cursor or icon.
 constexpr std::uintmax_t kMaxFileBytes = 4u << 20;

@@ -1,5 +1,4 @@
 // MessageBoxA over SDL's message box: modal, code page 1252 texts, Italian buttons.
-#include "Cp1252.h"
 #include "WindowBackend.h"
 #include "win32/User.h"
 
