@@ -10,19 +10,38 @@ jobs=$(nproc)
 # The format first: any difference from clang-format fails the run.
 bash tools/check_format.sh
 
-# Fuzz targets: clang with libFuzzer, ASan and UBSan, a short run each.
+# Fuzz targets: clang with libFuzzer, ASan and UBSan, a short run each. A run fails on a
+# finding, and when its final coverage is not above the target's floor (the edges of its
+# harness alone, tests/fuzz/CMakeLists.txt): then libFuzzer no longer sees the readers.
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVISTRAL_FUZZ=ON -DVISTRAL_TESTS=OFF -DVISTRAL_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs" --target fuzzers
-for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do
-    [ -x "$fuzzer" ] || continue
-    name=$(basename "$fuzzer")
+floors=build/fuzz/tests/fuzz/coverage_floors.txt
+while read -r name floor; do
+    fuzzer=build/fuzz/tests/fuzz/$name
     work=$(mktemp -d)
     [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work"
     echo "fuzzing $name for ${FUZZ_SECONDS:-20} s"
-    "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -max_len=65536 "$work" 2>&1 | tail -n 1
+    log=$("$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -max_len=65536 "$work" 2>&1) || {
+        echo "$log" | tail -n 40
+        exit 1
+    }
     rm -rf "$work"
+    last=$(echo "$log" | grep 'cov: ' | tail -n 1)
+    echo "$last"
+    coverage=$(echo "$last" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
+    if [ -z "$coverage" ] || [ "$coverage" -le "$floor" ]; then
+        echo "$name: coverage ${coverage:-unknown} is not above its harness's $floor edges" >&2
+        exit 1
+    fi
+done <"$floors"
+for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do
+    [ -x "$fuzzer" ] || continue
+    grep -q "^$(basename "$fuzzer") " "$floors" || {
+        echo "$(basename "$fuzzer") has no coverage floor" >&2
+        exit 1
+    }
 done
 
 # The suites: real GL on llvmpipe, SDL's offscreen driver, Xvfb for the end-to-end runs.

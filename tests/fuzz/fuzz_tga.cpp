@@ -1,5 +1,8 @@
-// libFuzzer target for the TGA decoder: any bytes give a failure kind or a whole image,
-// never a read or write outside the input or the image, and never a block left allocated.
+// libFuzzer target for the TGA decoder: any bytes give a failure kind or a whole image no
+// larger than the input can describe, never a read or write outside the input or the image,
+// and never a block left allocated. Headers of any size are fuzzed: the decoder allocates
+// nothing for pixel data the input cannot hold.
+#include "VistralTesting.h"
 #include "Vistral.h"
 
 #include <cstdint>
@@ -7,30 +10,32 @@
 
 namespace {
 
-// Images above this size are skipped: the decoder would allocate them in full before
-// finding the input short, and the fuzzer counts that as running out of memory.
-constexpr std::uint64_t LARGEST_FUZZED_IMAGE = 16u << 20;
-constexpr std::uint64_t LARGEST_32_BIT_SIZE = 0xFFFFFFFFu;
-constexpr std::size_t HEADER_SIZE = 18;
-
 // Keeps the reads of the image from being optimised away.
 volatile unsigned Sink = 0;
 
-// The image size the 18-byte header declares (0 when the input is shorter).
-std::uint64_t DeclaredImageSize(const std::uint8_t* data, std::size_t size) {
-    if (size < HEADER_SIZE) return 0;
-    const std::uint64_t width = data[12] | (data[13] << 8);
-    const std::uint64_t height = data[14] | (data[15] << 8);
-    return width * height * (data[16] / 8);
+// The most image bytes each input byte can stand for: a 4-byte run-length packet gives 128
+// pixels of 3 bytes, a 5-byte one 128 pixels of 4.
+constexpr std::uint64_t MOST_IMAGE_BYTES_PER_INPUT_BYTE = 128;
+
+// The size of the input being decoded.
+std::size_t InputSize = 0;
+
+// The reader's allocator here: any block larger than the input can fill is a finding,
+// whether or not the decoding then succeeds.
+void* BoundedAllocate(std::size_t bytes) {
+    if (bytes > MOST_IMAGE_BYTES_PER_INPUT_BYTE * InputSize) std::abort();
+    return std::malloc(bytes);
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::uint64_t declared = DeclaredImageSize(data, size);
-    // Sizes beyond 32 bits are refused before any allocation, so they stay in.
-    if (declared > LARGEST_FUZZED_IMAGE && declared <= LARGEST_32_BIT_SIZE) return 0;
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    vistral::TGAAllocate = BoundedAllocate;
+    return 0;
+}
 
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    InputSize = size;
     TGATexture texture{};
     const vistral::TGAFailure failure = vistral::DecodeTGA(data, size, texture);
     if (failure == vistral::TGAFailure::None) {

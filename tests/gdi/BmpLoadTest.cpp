@@ -8,9 +8,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 using namespace gditest;
+
+// ---- The largest block the program asks for --------------------------------------------------
+// Every operator new of this test program goes through here, so a test can see the
+// largest block the decoder allocated while it ran.
+
+namespace {
+bool TrackingBlocks = false;
+std::size_t LargestBlock = 0;
+} // namespace
+
+__attribute__((noinline)) void* operator new(std::size_t bytes) {
+    if (TrackingBlocks) LargestBlock = std::max(LargestBlock, bytes);
+    if (void* block = std::malloc(bytes == 0 ? 1 : bytes)) return block;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* block) noexcept {
+    std::free(block);
+}
+__attribute__((noinline)) void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
 
 namespace {
 
@@ -493,6 +517,55 @@ TEST_F(GdiBmpLoad, BrokenFilesGiveNull) {
         EXPECT_EQ(LoadImageA(0, path.c_str(), IMAGE_BITMAP, 0, 0, kLoadFlags), 0u);
     }
     EXPECT_EQ(GdiObjectCount(), before);
+}
+
+// ---- Pixel memory bounded by the file --------------------------------------------------------
+
+struct BoundCase {
+    const char* Name;
+    Bytes File;
+    bool Decodes;
+};
+
+// Pixel memory is allocated only when the file can hold it: uncompressed rows must be in the
+// file, and a 2-byte RLE code fills at most 255 bytes (a run of 255 8-bit pixels).
+TEST(GdiBmpDecode, PixelMemoryIsBoundedByTheFile) {
+    auto rle8 = [](std::int32_t w, std::int32_t h, Bytes data) {
+        return MakeBmp(
+            WithCompression(WithTable(Spec(w, h, 8, std::move(data)), Greys(16), 16), BI_RLE8));
+    };
+    auto rle4 = [](std::int32_t w, std::int32_t h, Bytes data) {
+        return MakeBmp(
+            WithCompression(WithTable(Spec(w, h, 4, std::move(data)), Greys(16), 16), BI_RLE4));
+    };
+    Bytes huge32 = MakeBmp(Spec(1, 1, 32, {1, 2, 3, 4}));
+    for (std::size_t at : {std::size_t{18}, std::size_t{22}})
+        for (int k = 0; k < 4; ++k)
+            huge32[at + k] = static_cast<std::uint8_t>(4096 >> (8 * k)); // 64 MiB of pixels
+    const BoundCase cases[] = {
+        {"uncompressed 4096 x 4096 x 32 with 4 bytes", huge32, false},
+        {"uncompressed rows all there", MakeBmp(Spec(3, 2, 24, Bytes(24, 9))), true},
+        {"uncompressed rows one byte short",
+         Cut(MakeBmp(Spec(3, 2, 24, Bytes(24, 9))), 14 + 40 + 23), false},
+        {"RLE8 4096 x 4096 ending at once", rle8(4096, 4096, {0, 1}), false},
+        {"RLE8 64 x 64 ending after a delta", rle8(64, 64, {0, 2, 0, 63, 0, 1}), false},
+        {"RLE4 4096 x 4096 ending at once", rle4(4096, 4096, {0, 1}), false},
+        {"RLE8 510 x 1 in two runs", rle8(510, 1, {255, 1, 255, 2, 0, 1}), true},
+        {"RLE8 ending at once, 252 bytes for one code", rle8(4, 63, {0, 1}), true},
+        {"RLE8 ending at once, one row more", rle8(4, 64, {0, 1}), false},
+    };
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        platform::Dib dib;
+        LargestBlock = 0;
+        TrackingBlocks = true;
+        const bool decoded = platform::DecodeBmp(c.File.data(), c.File.size(), dib);
+        TrackingBlocks = false;
+        EXPECT_EQ(decoded, c.Decodes);
+        if (!decoded) {
+            EXPECT_LT(LargestBlock, c.File.size()) << "memory for absent pixels";
+        }
+    }
 }
 
 // Every prefix of valid files of each kind is either refused or decodes within bounds.

@@ -1,5 +1,6 @@
 // Kernel services: movable global memory, files (folders are not files, short reads),
 // the tick count.
+#include "PlatformTesting.h"
 #include "BmpBuilder.h"
 #include "win32/Gdi.h"
 #include "win32/Kernel.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 using namespace gditest;
@@ -135,6 +137,37 @@ TEST_F(KernelFiles, ShortReadDeliversFewerBytes) {
     EXPECT_EQ(got, 0u);
     EXPECT_FALSE(ReadFile(INVALID_HANDLE_VALUE, buffer, 1, &got, nullptr));
     EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
+}
+
+TEST_F(KernelFiles, SizeIsTheWholeFileWhateverHasBeenRead) {
+    const std::string name = folder_.File("six.bin");
+    WriteFile(name, {1, 2, 3, 4, 5, 6});
+    const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD high = 99;
+    EXPECT_EQ(GetFileSize(file, &high), 6u);
+    EXPECT_EQ(high, 0u);
+    std::uint8_t buffer[4] = {};
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(file, buffer, 4, &got, nullptr));
+    EXPECT_EQ(GetFileSize(file, nullptr), 6u) << "not what is left";
+    EXPECT_TRUE(CloseHandle(file));
+    high = 99;
+    EXPECT_EQ(GetFileSize(file, &high), INVALID_FILE_SIZE) << "closed";
+    EXPECT_EQ(high, 0u);
+    EXPECT_EQ(GetFileSize(INVALID_HANDLE_VALUE, nullptr), INVALID_FILE_SIZE);
+
+    // Beyond 32 bits: the high part (a sparse file, no disk space taken).
+    const std::string large = folder_.File("large.bin");
+    WriteFile(large, {1});
+    std::filesystem::resize_file(large, (std::uintmax_t{5} << 32) + 7);
+    const HANDLE big = CreateFileA(large.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+    ASSERT_NE(big, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileSize(big, &high), 7u);
+    EXPECT_EQ(high, 5u);
+    EXPECT_TRUE(CloseHandle(big));
 }
 
 TEST(KernelTickCount, NeverGoesBackwards) {

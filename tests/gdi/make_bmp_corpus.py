@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the small seed BMP files of the BMP decoder's fuzz target.
+"""Writes the small seed BMP files of the BMP decoder's and the BMP texture slot's fuzz targets.
 
 Run from the repository root: python3 tests/gdi/make_bmp_corpus.py
 """
 import os
 import struct
 
-OUT = os.path.join("tests", "fuzz", "corpus", "fuzz_bmp")
+OUTS = [os.path.join("tests", "fuzz", "corpus", target) for target in ("fuzz_bmp", "fuzz_bmp_slot")]
 
 
 def rows(data_rows):
@@ -53,8 +53,9 @@ FILES = {
     "core8.bmp": core_bmp(2, 1, 8, bytes([1, 2, 0, 0]), table=GREYS16),
 }
 
-os.makedirs(OUT, exist_ok=True)
-for name, data in FILES.items():
-    with open(os.path.join(OUT, name), "wb") as f:
-        f.write(data)
-print(f"wrote {len(FILES)} files to {OUT}")
+for out in OUTS:
+    os.makedirs(out, exist_ok=True)
+    for name, data in FILES.items():
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+    print(f"wrote {len(FILES)} files to {out}")

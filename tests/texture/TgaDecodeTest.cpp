@@ -1,11 +1,14 @@
 // The TGA decoder on bytes in memory: pixel order, packets, the failure kinds, sizes and
 // memory. No file, no message box, no GL.
+#include "VistralTesting.h"
 #include "ImageFiles.h"
 #include "Vistral.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -371,13 +374,104 @@ TEST_F(TgaMemory, SizeBeyond32BitsIsRefusedWithoutAllocating) {
     EXPECT_EQ(Texture.ImageData, nullptr);
 }
 
+// A file of Size bytes, all zero but the 18 bytes of Header, as pages mapped on demand: the
+// reader may ask for its whole size without the test holding gigabytes.
+class SparseFile {
+  public:
+    SparseFile(const Bytes& header, std::size_t size) : Size(size) {
+        void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        Data = pages == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(pages);
+        if (Data != nullptr) std::memcpy(Data, header.data(), header.size());
+    }
+    ~SparseFile() {
+        if (Data != nullptr) munmap(Data, Size);
+    }
+    SparseFile(const SparseFile&) = delete;
+    SparseFile& operator=(const SparseFile&) = delete;
+    std::uint8_t* Data = nullptr;
+    std::size_t Size;
+};
+
 TEST_F(TgaMemory, LargestSizeIsAskedForInFull) {
-    // 4 x 65535 x 16384 = 2^32 - 2^16 fits in 32 bits: asked for in full, here refused.
+    // 4 x 65535 x 16384 = 2^32 - 2^16 fits in 32 bits: in a file that holds it, asked for
+    // in full, here refused.
+    constexpr std::size_t LARGEST = 4294901760u;
+    const SparseFile file(TgaHeader(TYPE_RAW, 65535, 16384, 32), 18 + LARGEST);
+    ASSERT_NE(file.Data, nullptr) << "no address space for the file";
     AllocationsAllowed = 0;
-    EXPECT_EQ(Decode(Join(TgaHeader(TYPE_RAW, 65535, 16384, 32), {1, 2, 3, 4})),
-              TGAFailure::ImageMemory);
+    EXPECT_EQ(vistral::DecodeTGA(file.Data, file.Size, Texture), TGAFailure::ImageMemory);
     ASSERT_EQ(Requests.size(), 1u);
-    EXPECT_EQ(Requests[0], 4294901760u);
+    EXPECT_EQ(Requests[0], LARGEST);
+}
+
+// ---- Pixel data the file cannot hold ---------------------------------------------------------
+
+struct ShortDataCase {
+    const char* Name;
+    Bytes File;
+    TGAFailure Expected; // what a file cut short at that point gives
+};
+
+// Names the case in test reports.
+void PrintTo(const ShortDataCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class TgaShortData : public TgaMemory, public ::testing::WithParamInterface<ShortDataCase> {};
+
+// Memory enough for any block: only the sizes asked for tell what was allocated.
+TEST_P(TgaShortData, FailsAsACutFileWithoutAllocating) {
+    AllocationsAllowed = 1000;
+    EXPECT_EQ(Decode(GetParam().File), GetParam().Expected);
+    EXPECT_TRUE(Requests.empty()) << "asked for " << Requests.front() << " bytes";
+    EXPECT_EQ(Texture.ImageData, nullptr);
+}
+
+// The 30-byte file of a 32768 x 32767 32-bit image: about 4 GB of pixels announced.
+const Bytes HUGE_RAW = Join(TgaHeader(TYPE_RAW, 32768, 32767, 32), Bytes(12, 7));
+const Bytes HUGE_RLE = TgaHeader(TYPE_RLE, 32768, 32767, 32);
+// 257 pixels: one more than two packets of 128 give.
+const Bytes RLE_257 = TgaHeader(TYPE_RLE, 257, 1, 24);
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TgaShortData,
+    ::testing::Values(
+        ShortDataCase{"HugeUncompressed", HUGE_RAW, TGAFailure::ImageData},
+        ShortDataCase{"HugeRleEndsInARawPacket",
+                      Join(HUGE_RLE, {0xFF, 1, 2, 3, 4, 0xFF, 1, 2, 3, 4, 0x7F, 1, 2, 3, 4}),
+                      TGAFailure::RawPixel},
+        ShortDataCase{"HugeRleEndsInARun", Join(HUGE_RLE, {0xFF, 1, 2, 3, 4, 0x80, 1, 2}),
+                      TGAFailure::RunColor},
+        ShortDataCase{"HugeRleEndsAfterARun", Join(HUGE_RLE, {0xFF, 1, 2, 3, 4}),
+                      TGAFailure::RleHeader},
+        ShortDataCase{"HugeRleNoPackets", HUGE_RLE, TGAFailure::RleHeader},
+        ShortDataCase{"OneByteShortUncompressed", Join(TgaHeader(TYPE_RAW, 2, 2, 24), Bytes(11, 1)),
+                      TGAFailure::ImageData},
+        ShortDataCase{"TwoRunsFor257Pixels", Join(RLE_257, {0xFF, 1, 2, 3, 0xFF, 4, 5, 6}),
+                      TGAFailure::RleHeader},
+        ShortDataCase{"TwoRunsAndAByteFor257Pixels",
+                      Join(RLE_257, {0xFF, 1, 2, 3, 0xFF, 4, 5, 6, 0x00, 7, 8}),
+                      TGAFailure::RawPixel}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Data that can just hold the image is allocated for and read as before.
+TEST_F(TgaMemory, DataThatCanFillTheImageIsAllocatedFor) {
+    AllocationsAllowed = 1000;
+    EXPECT_EQ(Decode(Join(TgaHeader(TYPE_RAW, 2, 2, 24), Bytes(12, 1))), TGAFailure::None);
+    EXPECT_EQ(Requests, (std::vector<std::size_t>{12}));
+    vistral::ReleaseTGAImage(Texture);
+    Requests.clear();
+    // 256 pixels in two runs of 128; the image and the one-pixel colour buffer.
+    EXPECT_EQ(Decode(Join(TgaHeader(TYPE_RLE, 256, 1, 24), {0xFF, 1, 2, 3, 0xFF, 4, 5, 6})),
+              TGAFailure::None);
+    EXPECT_EQ(Requests, (std::vector<std::size_t>{768, 3}));
+    vistral::ReleaseTGAImage(Texture);
+    Requests.clear();
+    // Bytes enough for the packets that would fill it: allocated, then found short.
+    EXPECT_EQ(Decode(Join(TgaHeader(TYPE_RLE, 256, 1, 24), {0x80, 1, 2, 3, 0x80, 4, 5, 6})),
+              TGAFailure::RleHeader);
+    EXPECT_EQ(Requests, (std::vector<std::size_t>{768, 3}));
 }
 
 TEST_F(TgaMemory, NoMemoryForTheColourBufferReleasesTheImage) {

@@ -1,5 +1,7 @@
 // LoadTGA on real files: each failure shows one message box with its text and caption,
 // closes the file and keeps no memory; successful reads match the in-memory decoder.
+#include "VistralTesting.h"
+#include "PlatformTesting.h"
 #include "ImageFiles.h"
 #include "MessageBoxes.h"
 #include "Vistral.h"
@@ -9,8 +11,13 @@
 
 #include <ostream>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -22,11 +29,15 @@ using texturetest::TgaHeader;
 
 constexpr std::uint8_t TYPE_RAW = 2;
 constexpr std::uint8_t TYPE_RLE = 10;
+// The most image bytes one file byte can stand for: a 5-byte run packet gives 512.
+constexpr std::size_t MOST_IMAGE_BYTES_PER_FILE_BYTE = 128;
 
 int AllocationsAllowed = -1; // -1: no limit
+std::size_t LargestRequest = 0;
 
-// Grants AllocationsAllowed requests, then reports no memory.
+// Grants AllocationsAllowed requests, then reports no memory; keeps the largest size asked.
 void* RationedAllocate(std::size_t bytes) {
+    LargestRequest = std::max(LargestRequest, bytes);
     if (AllocationsAllowed == 0) return nullptr;
     if (AllocationsAllowed > 0) --AllocationsAllowed;
     return std::malloc(bytes);
@@ -36,6 +47,7 @@ class TgaLoad : public ::testing::Test {
   protected:
     void SetUp() override {
         AllocationsAllowed = -1;
+        LargestRequest = 0;
         SavedAllocate = vistral::TGAAllocate;
         vistral::TGAAllocate = RationedAllocate;
         Texture.TexID = TEXTURE_NAME;
@@ -82,9 +94,14 @@ TEST_P(TgaLoadRefused, ShowsOneBoxClosesTheFileAndKeepsNoMemory) {
     EXPECT_FALSE(LoadTGA(Texture, path.c_str()));
     EXPECT_EQ(Boxes.Stop(), (std::vector<std::string>{std::string(row.Caption) + ": " + row.Text}));
     EXPECT_EQ(Texture.ImageData, nullptr);
+    EXPECT_LE(LargestRequest, MOST_IMAGE_BYTES_PER_FILE_BYTE * row.File.size())
+        << "a block larger than the file can fill";
 }
 
 const Bytes RLE_2X1 = TgaHeader(TYPE_RLE, 2, 1, 24);
+// Headers of a 32768 x 32767 32-bit image, about 4 GB of pixels.
+const Bytes HUGE_RAW = TgaHeader(TYPE_RAW, 32768, 32767, 32);
+const Bytes HUGE_RLE = TgaHeader(TYPE_RLE, 32768, 32767, 32);
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, TgaLoadRefused,
@@ -113,8 +130,66 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"RunColourCut", Join(RLE_2X1, {0x81, 1}), false, -1, "ERROR",
                    "Could not read from file"},
         FailureRow{"TooManyPixels", Join(RLE_2X1, {0x80, 1, 2, 3, 0x81, 4, 5, 6}), false, -1,
-                   "ERROR", "Too many pixels read"}),
+                   "ERROR", "Too many pixels read"},
+        // Headers that announce far more than the file holds: the message of a file cut
+        // short, and no block for the image.
+        FailureRow{"HugeUncompressedIn30Bytes", Join(HUGE_RAW, Bytes(12, 7)), false, -1, "ERROR",
+                   "Could not read image data"},
+        FailureRow{"HugeRleCutBeforeAHeader", Join(HUGE_RLE, {0xFF, 1, 2, 3, 4}), false, -1,
+                   "ERROR", "Could not read RLE header"},
+        FailureRow{"HugeRleCutInARawPacket", Join(HUGE_RLE, {0x01, 1, 2, 3, 4, 5}), false, -1,
+                   "ERROR", "Could not read image data"},
+        FailureRow{"HugeRleCutInARun", Join(HUGE_RLE, {0xFF, 1, 2}), false, -1, "ERROR",
+                   "Could not read from file"},
+        FailureRow{"HugeUncompressedNoMemory", Join(HUGE_RAW, Bytes(12, 7)), false, 0, "ERROR",
+                   "Could not read image data"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Address space ---------------------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_SANITIZER = true;
+#elif defined(__has_feature)
+constexpr bool ADDRESS_SANITIZER = __has_feature(address_sanitizer);
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+
+// Room above what the process already maps: the message box and the reader's small blocks
+// fit, a gigabyte does not.
+constexpr rlim_t ADDRESS_SPACE_ROOM = rlim_t{256} << 20;
+
+// The address space the process maps now, from /proc/self/statm.
+rlim_t MappedBytes() {
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    statm >> pages;
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+using TgaLoadDeathTest = TgaLoad;
+
+// With the plain heap and an address space too small for the announced image, a reader
+// that allocated first would report "Could not allocate memory for image".
+TEST_F(TgaLoadDeathTest, HugeHeaderFailsAsAShortFileWithinASmallAddressSpace) {
+    if (ADDRESS_SANITIZER) GTEST_SKIP() << "the sanitizer maps terabytes of shadow memory";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    vistral::TGAAllocate = SavedAllocate;
+    const std::string raw = Folder.Write("raw.tga", Join(HUGE_RAW, Bytes(12, 7)));
+    const std::string rle = Folder.Write("rle.tga", Join(HUGE_RLE, {0xFF, 1, 2, 3, 4}));
+    auto loadLimited = [](const std::string& path) {
+        const rlim_t limit = MappedBytes() + ADDRESS_SPACE_ROOM;
+        const rlimit space{limit, limit};
+        if (setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(2);
+        TGATexture texture{};
+        const bool read = LoadTGA(texture, path.c_str());
+        std::_Exit(read ? 1 : vistral::TGABlocksInUse() == 0 ? 0 : 3);
+    };
+    EXPECT_EXIT(loadLimited(raw), ::testing::ExitedWithCode(0),
+                "^ERROR: Could not read image data\n$");
+    EXPECT_EXIT(loadLimited(rle), ::testing::ExitedWithCode(0),
+                "^ERROR: Could not read RLE header\n$");
+}
 
 TEST_F(TgaLoad, FolderCannotBeOpened) {
     Boxes.Start();

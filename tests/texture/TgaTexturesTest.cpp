@@ -1,4 +1,6 @@
 // TGA texture slots on real files and real GL: uploads, mip-maps, refusals and slot numbers.
+#include "VistralTesting.h"
+#include "PlatformTesting.h"
 #include "EglContext.h"
 #include "ImageFiles.h"
 #include "MessageBoxes.h"
@@ -7,6 +9,8 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -164,6 +168,23 @@ TEST_F(TgaTextures, MissingFileIsSilentAndMakesNoTexture) {
     EXPECT_TRUE(Boxes.Stop().empty());
     EXPECT_EQ(TextureTGA2[4].TexID, 0u);
     EXPECT_EQ(LiveTextures(), live);
+}
+
+TEST_F(TgaTextures, FolderNamedAsAnImageIsSilentAndKeepsTheSlotsTexture) {
+    Load(Join(TgaHeader(TYPE_RAW, 1, 1, 24), {1, 2, 3}), 7);
+    const std::uint32_t earlier = TextureTGA2[7].TexID;
+    ASSERT_NE(earlier, 0u);
+    const std::string folder = Folder.Path("acacia.tga");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const int live = LiveTextures();
+    Boxes.Start();
+    TextureLoadTGAID(folder.c_str(), 7);
+    TextureLoadTGAID((folder + "/").c_str(), 7);
+    EXPECT_TRUE(Boxes.Stop().empty()) << "a folder counts as a missing file: no box";
+    EXPECT_EQ(TextureTGA2[7].TexID, earlier);
+    EXPECT_EQ(LiveTextures(), live);
+    TextureTGASelectID(7);
+    EXPECT_EQ(testsupport::ReadTexImageRGBA(), (Bytes{3, 2, 1, 255}));
 }
 
 TEST_F(TgaTextures, RefusedFileShowsOneBoxAndKeepsTheSlotsTexture) {

@@ -1,6 +1,7 @@
 // The TGA decoder: the info header and the two bodies, over any source of bytes. Needs
 // neither a file nor a message box nor GL.
 #include "TgaDecoding.h"
+#include "TgaMemory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,11 @@ constexpr std::size_t INFO_HEADER_SIZE = sizeof(TTGA::Header);
 constexpr std::uint8_t FIRST_RUN_HEADER = 128;
 constexpr unsigned RUN_BIAS = 127;
 constexpr std::uint64_t LARGEST_IMAGE_SIZE = 0xFFFFFFFFu;
+// The most pixels one packet gives (a header byte of 7F or FF), and the fewest bytes a
+// packet takes: its header byte and one pixel.
+constexpr std::uint64_t MOST_PIXELS_PER_PACKET = 128;
+constexpr std::uint64_t PACKET_HEADER_SIZE = 1;
+constexpr std::size_t LARGEST_BYTES_PER_PIXEL = BITS_32 / BITS_PER_BYTE;
 
 constexpr const char* CAPTION_ERROR = "ERROR";
 constexpr const char* CAPTION_INVALID_IMAGE = "Invalid Image";
@@ -68,7 +74,13 @@ void FreeBlock(std::uint8_t*& block) {
     block = nullptr;
 }
 
-// Reads the 6-byte info header common to both body readers and allocates the image.
+// The bytes the source can still deliver.
+std::uint64_t BytesLeft(const TgaByteSource& source) {
+    return source.Position < source.Size ? source.Size - source.Position : 0;
+}
+
+// Reads the 6-byte info header common to both body readers and sets the image size; the
+// caller allocates the image once it knows the rest of the source can hold it.
 TGAFailure ReadInfoHeader(TgaByteSource& source, TGATexture& texture) {
     if (!ReadTgaBytes(source, TGA.Header, INFO_HEADER_SIZE)) return TGAFailure::InfoHeader;
     texture.Width = TGA.Header[1] * 256u + TGA.Header[0];
@@ -90,8 +102,59 @@ TGAFailure ReadInfoHeader(TgaByteSource& source, TGATexture& texture) {
         return TGAFailure::ImageMemory;
     }
     TGA.ImageSize = static_cast<std::uint32_t>(imageSize);
+    return TGAFailure::None;
+}
+
+// Allocates the image of ImageSize bytes.
+TGAFailure AllocateImage(TGATexture& texture) {
     texture.ImageData = NewBlock(TGA.ImageSize);
-    if (texture.ImageData == nullptr) return TGAFailure::ImageMemory;
+    return texture.ImageData == nullptr ? TGAFailure::ImageMemory : TGAFailure::None;
+}
+
+// Whether packets in the rest of the source can give PixelCount pixels: each takes at least
+// its header byte and one pixel, and gives at most 128 pixels.
+bool PacketsCanFill(const TgaByteSource& source, std::uint64_t pixelCount) {
+    const std::uint64_t packets = BytesLeft(source) / (PACKET_HEADER_SIZE + TGA.BytesPerPixel);
+    return pixelCount / MOST_PIXELS_PER_PACKET + (pixelCount % MOST_PIXELS_PER_PACKET != 0) <=
+           packets;
+}
+
+// The packets of a type 10 body, through ColorBuffer into Image. A null Image takes no
+// pixels: the packets are only read, to the failure that data too short for the image
+// meets (it can meet no other).
+TGAFailure ReadPackets(TgaByteSource& source, std::uint8_t* image, std::uint8_t* colorBuffer,
+                       std::size_t pixelCount) {
+    const std::size_t bytesPerPixel = TGA.BytesPerPixel;
+    std::size_t currentPixel = 0;
+    std::size_t currentByte = 0;
+    // Stores the buffered pixel as red, green, blue (alpha); false when the image is full.
+    auto storePixel = [&]() {
+        if (currentPixel == pixelCount) return false;
+        if (image != nullptr) {
+            std::uint8_t* out = image + currentByte;
+            out[0] = colorBuffer[2];
+            out[1] = colorBuffer[1];
+            out[2] = colorBuffer[0];
+            if (bytesPerPixel == 4) out[3] = colorBuffer[3];
+        }
+        currentByte += bytesPerPixel;
+        ++currentPixel;
+        return true;
+    };
+    while (currentPixel != pixelCount) {
+        std::uint8_t chunkHeader = 0;
+        if (!ReadTgaBytes(source, &chunkHeader, 1)) return TGAFailure::RleHeader;
+        if (chunkHeader < FIRST_RUN_HEADER) {
+            for (unsigned n = 0; n <= chunkHeader; ++n) {
+                if (!ReadTgaBytes(source, colorBuffer, bytesPerPixel)) return TGAFailure::RawPixel;
+                if (!storePixel()) return TGAFailure::TooManyPixels;
+            }
+        } else {
+            if (!ReadTgaBytes(source, colorBuffer, bytesPerPixel)) return TGAFailure::RunColor;
+            for (unsigned n = 0; n < chunkHeader - RUN_BIAS; ++n)
+                if (!storePixel()) return TGAFailure::TooManyPixels;
+        }
+    }
     return TGAFailure::None;
 }
 
@@ -101,7 +164,11 @@ namespace vistral::detail {
 
 // Reads from the block in memory, or through the source's read routine.
 bool ReadTgaBytes(TgaByteSource& source, void* buffer, std::size_t count) {
-    if (source.Read != nullptr) return source.Read(buffer, count);
+    if (source.Read != nullptr) {
+        const bool read = source.Read(buffer, count);
+        source.Position += count;
+        return read;
+    }
     const std::size_t left = source.Size - source.Position;
     const std::size_t taken = count < left ? count : left;
     if (taken > 0) std::memcpy(buffer, source.Bytes + source.Position, taken);
@@ -118,6 +185,10 @@ bool TgaHeaderIs(const TTGAHeader& pattern) {
 TGAFailure DecodeTgaUncompressed(TgaByteSource& source, TGATexture& texture) {
     const TGAFailure header = ReadInfoHeader(source, texture);
     if (header != TGAFailure::None) return header;
+    // Pixels the rest of the file cannot hold are not waited for in allocated memory.
+    if (TGA.ImageSize > BytesLeft(source)) return TGAFailure::ImageData;
+    const TGAFailure memory = AllocateImage(texture);
+    if (memory != TGAFailure::None) return memory;
     if (!ReadTgaBytes(source, texture.ImageData, TGA.ImageSize)) {
         FreeBlock(texture.ImageData);
         return TGAFailure::ImageData;
@@ -135,50 +206,24 @@ TGAFailure DecodeTgaUncompressed(TgaByteSource& source, TGATexture& texture) {
 TGAFailure DecodeTgaCompressed(TgaByteSource& source, TGATexture& texture) {
     const TGAFailure header = ReadInfoHeader(source, texture);
     if (header != TGAFailure::None) return header;
-    const std::size_t bytesPerPixel = TGA.BytesPerPixel;
     const std::size_t pixelCount = std::size_t{texture.Width} * texture.Height;
-    std::size_t currentPixel = 0;
-    std::size_t currentByte = 0;
-    std::uint8_t* colorBuffer = NewBlock(bytesPerPixel);
+    if (!PacketsCanFill(source, pixelCount)) {
+        // The packets cannot be there: read them without any memory to the failure of a
+        // file cut short at that point.
+        std::uint8_t pixel[LARGEST_BYTES_PER_PIXEL];
+        return ReadPackets(source, nullptr, pixel, pixelCount);
+    }
+    const TGAFailure memory = AllocateImage(texture);
+    if (memory != TGAFailure::None) return memory;
+    std::uint8_t* colorBuffer = NewBlock(TGA.BytesPerPixel);
     if (colorBuffer == nullptr) {
         FreeBlock(texture.ImageData);
         return TGAFailure::ColorBufferMemory;
     }
-    auto fail = [&](TGAFailure failure) {
-        FreeBlock(texture.ImageData);
-        FreeBlock(colorBuffer);
-        return failure;
-    };
-    // Stores the buffered pixel as red, green, blue (alpha); false when the image is full.
-    auto storePixel = [&]() {
-        if (currentPixel == pixelCount) return false;
-        std::uint8_t* out = texture.ImageData + currentByte;
-        out[0] = colorBuffer[2];
-        out[1] = colorBuffer[1];
-        out[2] = colorBuffer[0];
-        if (bytesPerPixel == 4) out[3] = colorBuffer[3];
-        currentByte += bytesPerPixel;
-        ++currentPixel;
-        return true;
-    };
-    while (currentPixel != pixelCount) {
-        std::uint8_t chunkHeader = 0;
-        if (!ReadTgaBytes(source, &chunkHeader, 1)) return fail(TGAFailure::RleHeader);
-        if (chunkHeader < FIRST_RUN_HEADER) {
-            for (unsigned n = 0; n <= chunkHeader; ++n) {
-                if (!ReadTgaBytes(source, colorBuffer, bytesPerPixel))
-                    return fail(TGAFailure::RawPixel);
-                if (!storePixel()) return fail(TGAFailure::TooManyPixels);
-            }
-        } else {
-            if (!ReadTgaBytes(source, colorBuffer, bytesPerPixel))
-                return fail(TGAFailure::RunColor);
-            for (unsigned n = 0; n < chunkHeader - RUN_BIAS; ++n)
-                if (!storePixel()) return fail(TGAFailure::TooManyPixels);
-        }
-    }
+    const TGAFailure failure = ReadPackets(source, texture.ImageData, colorBuffer, pixelCount);
     FreeBlock(colorBuffer);
-    return TGAFailure::None;
+    if (failure != TGAFailure::None) FreeBlock(texture.ImageData);
+    return failure;
 }
 
 } // namespace vistral::detail

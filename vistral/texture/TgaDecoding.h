@@ -9,13 +9,14 @@
 namespace vistral::detail {
 
 // Where the decoder takes its bytes from: a read routine (the open image file) or, when
-// that is null, a block in memory.
+// that is null, a block in memory. Size and Position bound what the pixel data can still
+// be, so that the image is not allocated for data that cannot be there.
 struct TgaByteSource {
     // Reads Count bytes into Buffer; false when fewer arrive.
     bool (*Read)(void* buffer, std::size_t count);
     const std::uint8_t* Bytes;
-    std::size_t Size;
-    std::size_t Position;
+    std::size_t Size;     // bytes of the block or of the file
+    std::size_t Position; // bytes read so far
 };
 
 // Reads Count bytes from Source; false when fewer arrive.

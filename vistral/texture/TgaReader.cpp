@@ -5,6 +5,8 @@
 #include "win32/Kernel.h"
 #include "win32/User.h"
 
+#include <cstdint>
+
 HANDLE FTGA = INVALID_HANDLE_VALUE;
 
 namespace {
@@ -13,6 +15,10 @@ using vistral::TGAFailure;
 using vistral::detail::TgaByteSource;
 
 constexpr std::size_t FILE_HEADER_SIZE = sizeof(TTGAHeader::Header);
+constexpr unsigned DWORD_BITS = 32;
+
+// FTGA as a source of bytes for the decoder, with its size and the bytes read so far.
+TgaByteSource ImageFile{nullptr, nullptr, 0, 0};
 
 // Reads from FTGA; a read the operating system fails delivers no bytes.
 bool ReadImageFile(void* buffer, std::size_t count) {
@@ -22,9 +28,15 @@ bool ReadImageFile(void* buffer, std::size_t count) {
     return arrived == count;
 }
 
-// The image file as a source of bytes for the decoder.
+// The image file just opened as a source of bytes for the decoder. A size the file system
+// cannot tell counts as unlimited.
 TgaByteSource ImageFileSource() {
-    return TgaByteSource{ReadImageFile, nullptr, 0, 0};
+    DWORD high = 0;
+    const DWORD low = GetFileSize(FTGA, &high);
+    const std::uint64_t size = low == INVALID_FILE_SIZE && high == 0
+                                   ? SIZE_MAX
+                                   : (std::uint64_t{high} << DWORD_BITS) | low;
+    return TgaByteSource{ReadImageFile, nullptr, static_cast<std::size_t>(size), 0};
 }
 
 // Closes the image file if it is open.
@@ -38,10 +50,10 @@ void ShowFailure(TGAFailure failure) {
     MessageBoxA(0, vistral::TGAFailureText(failure), vistral::TGAFailureCaption(failure), MB_OK);
 }
 
-// The body reader for type 2 files, reading FTGA; closes it on success only.
+// The body reader for type 2 files, reading FTGA after its first 12 bytes; closes it on success
+// only.
 bool LoadUncompressedTGA(TGATexture& Texture, const char* /*FileName*/) {
-    TgaByteSource file = ImageFileSource();
-    const TGAFailure failure = vistral::detail::DecodeTgaUncompressed(file, Texture);
+    const TGAFailure failure = vistral::detail::DecodeTgaUncompressed(ImageFile, Texture);
     if (failure != TGAFailure::None) {
         ShowFailure(failure);
         return false;
@@ -50,10 +62,10 @@ bool LoadUncompressedTGA(TGATexture& Texture, const char* /*FileName*/) {
     return true;
 }
 
-// The body reader for type 10 files, reading FTGA; closes it on success only.
+// The body reader for type 10 files, reading FTGA after its first 12 bytes; closes it on success
+// only.
 bool LoadCompressedTGA(TGATexture& Texture, const char* /*FileName*/) {
-    TgaByteSource file = ImageFileSource();
-    const TGAFailure failure = vistral::detail::DecodeTgaCompressed(file, Texture);
+    const TGAFailure failure = vistral::detail::DecodeTgaCompressed(ImageFile, Texture);
     if (failure != TGAFailure::None) {
         ShowFailure(failure);
         return false;
@@ -75,8 +87,8 @@ bool LoadTGA(TGATexture& Texture, const char* FileName) {
         ShowFailure(TGAFailure::CannotOpen);
         return false;
     }
-    TgaByteSource file = ImageFileSource();
-    if (!vistral::detail::ReadTgaBytes(file, TGAHeader.Header, FILE_HEADER_SIZE)) {
+    ImageFile = ImageFileSource();
+    if (!vistral::detail::ReadTgaBytes(ImageFile, TGAHeader.Header, FILE_HEADER_SIZE)) {
         ShowFailure(TGAFailure::FileHeader);
         CloseTGAFile();
         return false;

@@ -74,7 +74,9 @@ constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 //   first pixel in memory (bottom-left; top-left for a top-down file) becomes the window
 //   colour, GetSysColor(COLOR_WINDOW).
 // - cx and cy must be 0 (images load at their own size); no resources: the name is a file.
-// - A malformed, truncated or hostile file gives 0; so do sizes above 64 MiB of pixels.
+// - A malformed, truncated or hostile file gives 0; so do sizes above 64 MiB of pixels,
+//   and RLE images larger than their data can fill at 255 bytes of pixel memory per
+//   2-byte code (an image that ends early, leaving most of its pixels at index 0).
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
 // Copies the description of a GDI object: BITMAP for a bitmap (bmBits valid for DIB
 // sections, bmHeight always positive), the WORD entry count for a palette. Returns the

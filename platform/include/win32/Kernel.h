@@ -49,7 +49,9 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID security, DWOR
 // Reads up to Count bytes; *BytesRead tells how many came (fewer at the end of the file,
 // still TRUE). FALSE for a bad handle or a read error.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, DWORD* bytesRead, LPVOID overlapped);
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
+// The size of a file from CreateFileA: the low 32 bits, the high ones in *SizeHigh (when
+// not null). INVALID_FILE_SIZE for a bad handle (with *SizeHigh 0).
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 // Closes a file from CreateFileA; FALSE for anything else.
 BOOL CloseHandle(HANDLE object);
-// How many files opened with CreateFileA are still open (for leak checks in tests).
-std::size_t OpenFileCount();

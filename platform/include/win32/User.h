@@ -551,4 +551,3 @@ HCURSOR LoadCursorFromFileA(LPCSTR fileName);
 HCURSOR SetCursor(HCURSOR cursor);
 // Releases a file cursor (system cursors stay); FALSE for a bad handle.
 BOOL DestroyCursor(HCURSOR cursor);
-BOOL DestroyIcon(HICON icon);

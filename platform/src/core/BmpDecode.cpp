@@ -28,6 +28,11 @@ constexpr int kMaxPalettedBits = 8;
 constexpr std::uint8_t kRleEndOfLine = 0;
 constexpr std::uint8_t kRleEndOfBitmap = 1;
 constexpr std::uint8_t kRleDelta = 2;
+// The most pixel memory one 2-byte RLE code can fill: a run of 255 8-bit pixels.
+constexpr std::uint64_t kRleCodeBytes = 2;
+constexpr std::uint64_t kMostBytesPerRleCode = 255;
+constexpr std::uint64_t kRowAlignBits = 32;
+constexpr std::uint64_t kRowAlignBytes = 4;
 
 // Bounds-checked little-endian reads from the file bytes.
 struct ByteView {
@@ -228,6 +233,21 @@ bool DecodeRle(const ByteView& file, std::uint64_t pos, bool fourBit, Dib& out) 
     return true;
 }
 
+// Whether the bytes from PixelOffset on can hold the pixel memory of the image: the rows
+// themselves when uncompressed; for RLE, at most kMostBytesPerRleCode bytes per code. Tested
+// before the memory is allocated, so a few bytes cannot make the decoder ask for megabytes.
+bool FileCanHoldPixels(const ByteView& file, std::uint64_t pixelOffset, const BmpHeader& h,
+                       std::uint64_t height) {
+    const std::uint64_t rowBits = static_cast<std::uint64_t>(h.Width) * h.BitCount;
+    const std::uint64_t stride = (rowBits + kRowAlignBits - 1) / kRowAlignBits * kRowAlignBytes;
+    const std::uint64_t left = file.Size - pixelOffset;
+    if (stride == 0 || height > std::numeric_limits<std::uint64_t>::max() / stride) return false;
+    const std::uint64_t bytes = stride * height;
+    if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4)
+        return (bytes + kMostBytesPerRleCode - 1) / kMostBytesPerRleCode <= left / kRleCodeBytes;
+    return bytes <= left;
+}
+
 } // namespace
 
 // Decodes a whole BMP file into a DIB whose rows keep the file's order.
@@ -250,6 +270,7 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, Dib& out) {
     const std::int64_t height = topDown ? -h.Height : h.Height;
     if (h.Width <= 0 || height <= 0 || height > std::numeric_limits<int>::max()) return false;
     if (pixelOffset < h.TableOffset || pixelOffset >= file.Size) return false;
+    if (!FileCanHoldPixels(file, pixelOffset, h, static_cast<std::uint64_t>(height))) return false;
 
     out = Dib{};
     out.Width = static_cast<int>(h.Width);

@@ -11,7 +11,9 @@ namespace platform {
 
 // Decodes a whole BMP file (see LoadImageA for what is read). Returns false, leaving Out
 // unspecified, for anything malformed, truncated, unsupported or above kMaxDibBytes; it
-// never reads outside [Data, Data + Size).
+// never reads outside [Data, Data + Size). Pixel memory is allocated only when the file can
+// hold it: the rows of an uncompressed image, or 1 byte of RLE data for every 127.5 bytes
+// of pixel memory (a 2-byte code fills at most 255), so a few bytes never cost megabytes.
 bool DecodeBmp(const std::uint8_t* data, std::size_t size, Dib& out);
 
 } // namespace platform

@@ -198,11 +198,21 @@ HANDLE SystemHandle(HandleTable<CursorImage>& table, std::array<HANDLE, N>& hand
     return 0;
 }
 
-// Frees a file image; system images stay.
+// Whether H is the handle of a system cursor or icon (made by LoadCursorA or LoadIconA).
+bool IsSystemHandle(HANDLE h) {
+    const CursorStore& s = Store();
+    return std::find(s.SystemCursorHandles.begin(), s.SystemCursorHandles.end(), h) !=
+               s.SystemCursorHandles.end() ||
+           std::find(s.SystemIconHandles.begin(), s.SystemIconHandles.end(), h) !=
+               s.SystemIconHandles.end();
+}
+
+// Frees a file image; system images stay. A file image may show a system shape (a
+// compressed entry keeps the arrow's) and is freed all the same.
 BOOL DestroyImage(HandleTable<CursorImage>& table, HANDLE h) {
     CursorImage* image = table.Get(h);
     if (!image) return FALSE;
-    if (image->SystemId != 0 && image->Pixels.empty()) return TRUE;
+    if (IsSystemHandle(h)) return TRUE;
     if (Store().Current == h) {
         BackendSetCursor(nullptr);
         Store().Current = 0;
@@ -259,9 +269,4 @@ HCURSOR SetCursor(HCURSOR cursor) {
 
 BOOL DestroyCursor(HCURSOR cursor) {
     return DestroyImage(Store().Cursors, cursor);
-}
-
-BOOL DestroyIcon(HICON icon) {
-    if (Store().Cursors.Get(icon)) return DestroyImage(Store().Cursors, icon);
-    return DestroyImage(Store().Icons, icon);
 }

@@ -1,9 +1,11 @@
 // Files: existence and attributes, opening for reading, byte-stream reads, closing.
 #include "HandleTable.h"
+#include "KernelInternal.h"
 #include "win32/Kernel.h"
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +14,7 @@ namespace platform {
 namespace {
 
 constexpr DWORD kWriteAccess = 0x40000000; // GENERIC_WRITE: this layer only reads
+constexpr int kDwordBits = 32;
 
 struct OpenFile {
     std::FILE* Stream = nullptr;
@@ -27,6 +30,10 @@ HandleTable<OpenFile>& Files() {
 }
 
 } // namespace
+
+std::size_t LiveFileCount() {
+    return Files().LiveCount();
+}
 
 } // namespace platform
 
@@ -67,12 +74,18 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, DWORD* bytesRead, LPVOID)
     return std::ferror(open->Stream) ? FALSE : TRUE;
 }
 
+// The size of an open file, from the file system rather than from the stream position.
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
+    if (sizeHigh) *sizeHigh = 0;
+    OpenFile* open = Files().Get(file);
+    struct stat info {};
+    if (!open || ::fstat(fileno(open->Stream), &info) != 0) return INVALID_FILE_SIZE;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (sizeHigh) *sizeHigh = static_cast<DWORD>(size >> kDwordBits);
+    return static_cast<DWORD>(size);
+}
+
 // Closes a file opened with CreateFileA.
 BOOL CloseHandle(HANDLE object) {
     return Files().Remove(object) ? TRUE : FALSE;
-}
-
-// Files still open.
-std::size_t OpenFileCount() {
-    return Files().LiveCount();
 }

@@ -14,6 +14,8 @@
 // brushes and memory DCs. Stock objects, system-colour brushes and window DCs are not
 // counted.
 std::size_t GdiObjectCount();
+// How many files opened with CreateFileA are still open.
+std::size_t OpenFileCount();
 
 namespace win32test {
 

@@ -10,6 +10,13 @@
 // Decisions of this engine:
 // - An image whose size BytesPerPixel x Width x Height does not fit in 32 bits is refused
 //   before any allocation with "Could not allocate memory for image" (caption "ERROR").
+// - Pixel data that the rest of the file cannot hold is refused before the image is
+//   allocated, with the message of a file cut short: type 2 needs ImageSize bytes ("Could
+//   not read image data"); type 10 packets take at least 1 + BytesPerPixel bytes each and
+//   give at most 128 pixels, and when they cannot fill the image they are read without
+//   memory to where the file ends ("Could not read RLE header", "Could not read image data"
+//   or "Could not read from file", as for any file cut short). So a short file never
+//   reports "Could not allocate memory for image" or "... for color buffer".
 // - A read the operating system fails counts as a read that delivered no bytes, so it gives
 //   the message of a file cut short at that point.
 // - File names are used up to their first 255 characters; a null name opens nothing.
@@ -94,13 +101,5 @@ TGAFailure DecodeTGA(const std::uint8_t* bytes, std::size_t size, TGATexture& te
 
 // Frees the pixel memory of an image read by this reader and sets ImageData to null.
 void ReleaseTGAImage(TGATexture& texture);
-
-// Where the reader takes its memory blocks from and gives them back (heap blocks, as
-// std::malloc and std::free give them, unless replaced). A null block counts as no memory. Tests
-// replace the pair to simulate a lack of memory or to guard the bytes after a block.
-extern void* (*TGAAllocate)(std::size_t bytes);
-extern void (*TGARelease)(void* block);
-// How many blocks the reader has handed out and not yet seen released (for leak checks).
-std::size_t TGABlocksInUse();
 
 } // namespace vistral
