@@ -1,5 +1,6 @@
 // One frame of the scene: camera, ground and the four trees.
 #include "Scene.h"
+#include "SceneTable.h"
 
 #include "Vistral.h"
 
@@ -19,10 +20,6 @@ constexpr int kMouseSpeed = 2;
 constexpr float kGroundHalf = 10.0f;
 constexpr float kGroundRepeats = 4.0f;
 
-// Where the four trees stand on the ground.
-constexpr TGLVector kTreePosition[kTreeCount] = {
-    {-5.0f, 0.0f, -4.0f}, {5.0f, 0.0f, -3.0f}, {2.6f, 0.0f, 5.0f}, {-3.4f, 0.0f, 6.0f}};
-
 // The 2D overlay hook: nothing is drawn, so it rebuilds the 3D state from the
 // current window size every frame.
 void OpenGL_Draw2D() {
@@ -38,6 +35,16 @@ void OpenGL_Keyboard() {}
 
 } // namespace
 
+const TGLVector SceneTreePositions[kTreeCount] = {
+    {-5.0f, 0.0f, -4.0f}, {5.0f, 0.0f, -3.0f}, {2.6f, 0.0f, 5.0f}, {-3.4f, 0.0f, 6.0f}};
+
+// The textured ground square, not pushed.
+void DrawGround() {
+    TextureSelectID(kGroundSlot);
+    Quad(-kGroundHalf, 0.0f, -kGroundHalf, kGroundHalf, 0.0f, -kGroundHalf, -kGroundHalf, 0.0f,
+         kGroundHalf, kGroundHalf, 0.0f, kGroundHalf, kGroundRepeats, kGroundRepeats, kOpaque);
+}
+
 // Camera, then the ground (not pushed), then each tree in its own pushed frame.
 void OpenGL_Draw() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -48,12 +55,10 @@ void OpenGL_Draw() {
     glTranslatef(0.0f, kEyeDrop, SetGLKey(kZoomKey) ? kNearView : kFarView);
     glRotatef(kTilt, 1.0f, 0.0f, 0.0f);
     SetGLMouseMove(GL_M0, kMouseSpeed);
-    TextureSelectID(kGroundSlot);
-    Quad(-kGroundHalf, 0.0f, -kGroundHalf, kGroundHalf, 0.0f, -kGroundHalf, -kGroundHalf, 0.0f,
-         kGroundHalf, kGroundHalf, 0.0f, kGroundHalf, kGroundRepeats, kGroundRepeats, kOpaque);
+    DrawGround();
     for (int i = 0; i < kTreeCount; ++i) {
         glPushMatrix();
-        glTranslatef(kTreePosition[i].X, kTreePosition[i].Y, kTreePosition[i].Z);
+        glTranslatef(SceneTreePositions[i].X, SceneTreePositions[i].Y, SceneTreePositions[i].Z);
         glCallList(Tree[i]);
         glPopMatrix();
     }

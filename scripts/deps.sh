@@ -7,6 +7,10 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
     xvfb xauth xdotool x11-utils x11-apps xfonts-base imagemagick)
+# tree_export: glTF through tinygltf (which uses nlohmann-json and stb) and CLI11.
+BUILD_PACKAGES+=(libtinygltf-dev nlohmann-json3-dev libstb-dev libcli11-dev)
+# Its tests: assimp as a second reader, script(1) for a terminal.
+TEST_PACKAGES+=(assimp-utils bsdutils)
 
 ensure_packages() {
     local missing=()

@@ -48,3 +48,13 @@ done
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+# Exported files through the Khronos glTF validator: the scene and one tree of each preset,
+# no errors and no warnings (the script skips only this step when node or npm is missing).
+gltf_dir=$(mktemp -d)
+build/test/tools/tree_export/tree_export scene "$gltf_dir/scene.glb"
+for preset in 1 2 3 4; do
+    build/test/tools/tree_export/tree_export tree "$gltf_dir/preset$preset.gltf" --preset "$preset"
+done
+tools/validate_gltf.sh build/test "$gltf_dir/scene.glb" "$gltf_dir"/preset*.gltf
+rm -rf "$gltf_dir"

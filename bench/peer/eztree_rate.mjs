@@ -1,7 +1,7 @@
 // Vertices per second of the peer tree generator under Node, for a tree of about a
 // given vertex count, printed beside our own figure for the same count.
 //
-// usage: node eztree_rate.mjs --vertices N --ours-seconds S [--min-seconds T]
+// usage: node eztree_rate.mjs --vertices N --ours-seconds S [--min-seconds T] [--target R] [--export]
 //   N  vertices of our tree (bench_levels, NumLevel 3), S  our CPU seconds for it
 // Run from a folder where @dgreenheck/ez-tree and three are installed (compare.sh does).
 
@@ -19,7 +19,7 @@ globalThis.self = globalThis;
 
 const { Tree } = await import('@dgreenheck/ez-tree');
 
-const TARGET_RATIO = 3; // ours over the peer's vertices per second, at least
+const DEFAULT_TARGET_RATIO = 3; // ours over the peer's vertices per second, at least
 const MAX_LEAF_COUNT = 40;
 const WARM_UP_RUNS = 3;
 const MIN_RUNS = 5;
@@ -79,6 +79,8 @@ function timeGenerate(tree, minSeconds) {
 const wanted = argument('vertices');
 const oursSeconds = argument('ours-seconds');
 const minSeconds = argument('min-seconds', 3);
+const TARGET_RATIO = argument('target', DEFAULT_TARGET_RATIO);
+const oursWhat = process.argv.includes('--export') ? 'export to .glb' : 'generation and display-list compile';
 
 const { tree, leafCount, vertices } = treeOfAbout(wanted);
 const t = timeGenerate(tree, minSeconds);
@@ -91,6 +93,6 @@ console.log(`peer: ${vertices} vertices, ${(t.cpu * 1e3).toFixed(2)} ms CPU ` +
   `(${(t.wall * 1e3).toFixed(2)} ms wall) per tree over ${t.runs} runs: ` +
   `${(peerRate / 1e6).toFixed(2)} M vertices/s`);
 console.log(`ours: ${wanted} vertices, ${(oursSeconds * 1e3).toFixed(2)} ms CPU per tree ` +
-  `(generation and display-list compile): ${(oursRate / 1e6).toFixed(2)} M vertices/s`);
+  `(${oursWhat}): ${(oursRate / 1e6).toFixed(2)} M vertices/s`);
 console.log(`${'ours / peer vertices per second'.padEnd(52)} ${ratio.toFixed(3).padStart(10)} x      ` +
   `(target: at least ${TARGET_RATIO} x)  ${ratio >= TARGET_RATIO ? 'PASS' : 'MISS'}`);

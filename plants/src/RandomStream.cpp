@@ -33,3 +33,9 @@ double PlantsRandom() {
 std::uint64_t PlantsRandomDraws() {
     return plants::RandomDrawCount();
 }
+
+// Restarts the stream from Seed with nothing drawn.
+void PlantsRandomSeed(std::uint32_t Seed) {
+    plants::RandomEngine().seed(Seed);
+    plants::RandomDrawCount() = 0;
+}

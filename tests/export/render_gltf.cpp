@@ -1,0 +1,94 @@
+// Renders a .glb or .gltf file with the export tests' fixed-function drawer on llvmpipe
+// and saves the picture as PNG: the README's picture of an exported tree.
+//   render_gltf FILE OUT.png [WIDTH HEIGHT]
+// The camera looks at the middle of the model's first node from the front, a little
+// from above, far enough back to show all of it; one light at the eye.
+#include "EglContext.h"
+#include "GltfDraw.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 720;
+constexpr double kFieldOfView = 45.0;
+constexpr double kTilt = 10.0;
+constexpr double kMargin = 0.8;
+constexpr float kBackground = 0.92f;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: render_gltf FILE OUT.png [WIDTH HEIGHT]\n");
+        return 2;
+    }
+    const int width = argc == 5 ? std::atoi(argv[3]) : kDefaultWidth;
+    const int height = argc == 5 ? std::atoi(argv[4]) : kDefaultHeight;
+    tinygltf::Model model;
+    std::string error;
+    if (!exporttest::LoadGltf(argv[1], model, error)) {
+        std::fprintf(stderr, "render_gltf: %s\n", error.c_str());
+        return 1;
+    }
+    if (!testsupport::CreateEglContext(width, height)) {
+        std::fprintf(stderr, "render_gltf: no GL: %s\n", testsupport::EglError());
+        return 1;
+    }
+    // The bounds of every position accessor (nodes are translated; good enough for one tree).
+    double lo[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                    std::numeric_limits<double>::max()};
+    double hi[3] = {-lo[0], -lo[1], -lo[2]};
+    for (const auto& mesh : model.meshes)
+        for (const auto& p : mesh.primitives) {
+            const auto& a = model.accessors[p.attributes.at("POSITION")];
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], a.minValues[k]);
+                hi[k] = std::max(hi[k], a.maxValues[k]);
+            }
+        }
+    const double centre[3] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+    const double size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    const double distance =
+        size * kMargin / (2.0 * std::tan(kFieldOfView * M_PI / 360.0)) + size / 2;
+
+    glViewport(0, 0, width, height);
+    glClearColor(kBackground, kBackground, kBackground, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(kFieldOfView, static_cast<double>(width) / height, distance / 100, distance * 4);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat light[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    const GLfloat ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_CULL_FACE);
+    glTranslated(0, 0, -distance);
+    glRotated(kTilt, 1, 0, 0);
+    glTranslated(-centre[0], -centre[1], -centre[2]);
+    exporttest::DrawGltf(model);
+    glFinish();
+    std::vector<std::uint8_t> pixels = testsupport::ReadPixelsRGBA(width, height);
+    const int row = width * 4;
+    if (!stbi_write_png(argv[2], width, height, 4, pixels.data() + (height - 1) * row, -row)) {
+        std::fprintf(stderr, "render_gltf: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    testsupport::DestroyEglContext();
+    return 0;
+}
