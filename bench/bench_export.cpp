@@ -86,9 +86,8 @@ void BM_DemoCompileLists(benchmark::State& state) {
         PlantsRandomSeed(0);
         for (int i = 0; i < kTreeCount; ++i) {
             const SceneTreeShape& s = SceneTreeShapes[i];
-            Tree3AdvancedFractal3D(Tree[i], s.Leaf, s.Flower, s.Fruit, MatAlbero,
-                                   kSceneTreeQuality, s.NumLevel, s.H, s.Len, s.Radius,
-                                   s.BaseLeaf);
+            Tree3AdvancedFractal3D(Tree[i], s.Leaf, s.Flower, s.Fruit, MatAlbero, kSceneTreeQuality,
+                                   s.NumLevel, s.H, s.Len, s.Radius, s.BaseLeaf);
         }
         glFinish();
         state.PauseTiming();
