@@ -3,6 +3,8 @@
 
 #include "FileName.h"
 #include "SlotTextures.h"
+
+#include "ByteReader.h"
 #include "win32/Gdi.h"
 #include "win32/Kernel.h"
 #include "win32/User.h"
@@ -39,26 +41,15 @@ bool ReadAll(HANDLE file, std::uint8_t* buffer, DWORD count) {
     return ReadFile(file, buffer, count, &arrived, nullptr) && arrived == count;
 }
 
-// A little-endian 16-bit value.
-std::uint16_t Word16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
-}
-
-// A little-endian 32-bit value.
-std::uint32_t Dword32(const std::uint8_t* at) {
-    return std::uint32_t{at[0]} | (std::uint32_t{at[1]} << 8) | (std::uint32_t{at[2]} << 16) |
-           (std::uint32_t{at[3]} << 24);
-}
-
 // The depth read from an open file, 0 when its headers are short or not usable.
 std::int32_t ProbeOpenFile(HANDLE file) {
     std::uint8_t fileHeader[FILE_HEADER_SIZE];
     if (!ReadAll(file, fileHeader, FILE_HEADER_SIZE)) return 0;
-    if (Word16(fileHeader) != BMP_SIGNATURE) return 0;
+    if (bytes::Le16(fileHeader) != BMP_SIGNATURE) return 0;
     std::uint8_t infoHeader[INFO_HEADER_SIZE];
     if (!ReadAll(file, infoHeader, INFO_HEADER_SIZE)) return 0;
-    if (Dword32(infoHeader + INFO_SIZE_OFFSET) == CORE_HEADER_SIZE) return 0;
-    return Word16(infoHeader + INFO_BIT_COUNT_OFFSET);
+    if (bytes::Le32(infoHeader + INFO_SIZE_OFFSET) == CORE_HEADER_SIZE) return 0;
+    return bytes::Le16(infoHeader + INFO_BIT_COUNT_OFFSET);
 }
 
 // Exchanges blue and red row by row, leaving each row's padding to 4 bytes alone.

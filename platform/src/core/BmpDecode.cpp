@@ -1,6 +1,8 @@
 // The BMP file decoder: headers, colour table, masks, plain and RLE pixel data.
 #include "BmpDecode.h"
 
+#include "ByteReader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -34,26 +36,7 @@ constexpr std::uint64_t kMostBytesPerRleCode = 255;
 constexpr std::uint64_t kRowAlignBits = 32;
 constexpr std::uint64_t kRowAlignBytes = 4;
 
-// Bounds-checked little-endian reads from the file bytes.
-struct ByteView {
-    const std::uint8_t* Data;
-    std::uint64_t Size;
-
-    // Whether Count bytes from Offset lie inside the file.
-    bool Has(std::uint64_t offset, std::uint64_t count) const {
-        return offset <= Size && count <= Size - offset;
-    }
-    // Values at an offset the caller has checked with Has.
-    std::uint16_t U16(std::uint64_t o) const {
-        return static_cast<std::uint16_t>(Data[o] | (Data[o + 1] << 8));
-    }
-    std::uint32_t U32(std::uint64_t o) const {
-        return Data[o] | (static_cast<std::uint32_t>(Data[o + 1]) << 8) |
-               (static_cast<std::uint32_t>(Data[o + 2]) << 16) |
-               (static_cast<std::uint32_t>(Data[o + 3]) << 24);
-    }
-    std::int32_t I32(std::uint64_t o) const { return static_cast<std::int32_t>(U32(o)); }
-};
+using bytes::ByteView;
 
 // What the headers say.
 struct BmpHeader {

@@ -1,5 +1,6 @@
 // Cursors and icons: the system ones by identifier, .cur/.ico files, the class cursor
 // shown over a window.
+#include "ByteReader.h"
 #include "WindowBackend.h"
 #include "WindowInternal.h"
 
@@ -46,10 +47,10 @@ CursorStore& Store() {
 
 // Little-endian reads from a byte buffer whose bounds the caller checked.
 std::uint32_t Read16(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
+    return bytes::Le16(b.data() + at);
 }
 std::uint32_t Read32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return Read16(b, at) | (Read16(b, at + 2) << 16);
+    return bytes::Le32(b.data() + at);
 }
 
 // Whether [At, At + Size) lies inside a buffer of Total bytes, without overflow.
