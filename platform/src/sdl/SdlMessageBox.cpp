@@ -1,4 +1,5 @@
 // MessageBoxA over SDL's message box: modal, code page 1252 texts, Italian buttons.
+#include "SdlInternal.h"
 #include "WindowBackend.h"
 #include "win32/User.h"
 
