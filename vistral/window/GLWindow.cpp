@@ -48,20 +48,20 @@ const vistral::RangeArray<WORD, ARROW, HELP, "SystemCursors"> SYSTEM_CURSORS = {
 }};
 
 // Record sizes as the pixel-format request states them.
-constexpr WORD PIXEL_FORMAT_SIZE = sizeof(PIXELFORMATDESCRIPTOR);
-constexpr WORD PIXEL_FORMAT_VERSION = 1;
+constexpr WORD kPixelFormatSize = sizeof(PIXELFORMATDESCRIPTOR);
+constexpr WORD kPixelFormatVersion = 1;
 
 // Colour-depth requests fit the descriptor's byte fields.
-constexpr std::int32_t LOWEST_BITS = 0;
-constexpr std::int32_t HIGHEST_BITS = 255;
+constexpr std::int32_t kLowestBits = 0;
+constexpr std::int32_t kHighestBits = 255;
 
 // What went wrong in WindowInit.
-constexpr int INIT_OK = 0;
-constexpr int INIT_NO_FORMAT = 1;
-constexpr int INIT_NO_CONTEXT = 2;
+constexpr int kInitOk = 0;
+constexpr int kInitNoFormat = 1;
+constexpr int kInitNoContext = 2;
 
 // Exit code of a fatal start-up error: the program always ends normally.
-constexpr int FATAL_EXIT_CODE = 0;
+constexpr int kFatalExitCode = 0;
 
 // The cursor of the "GLWindow" class for the kind chosen; null for unknown kinds.
 HCURSOR ClassCursor() {
@@ -104,11 +104,11 @@ namespace vistral::detail {
 
 // The pixel-format request for a colour depth: every depth-like field asks for Bits.
 PIXELFORMATDESCRIPTOR GLWindowPixelFormat(std::int32_t bits, std::int32_t extraFlags) {
-    vistral::CheckIndex("Bits", bits, LOWEST_BITS, HIGHEST_BITS);
+    vistral::CheckIndex("Bits", bits, kLowestBits, kHighestBits);
     PIXELFORMATDESCRIPTOR pfd = {};
     const BYTE depth = static_cast<BYTE>(bits);
-    pfd.nSize = PIXEL_FORMAT_SIZE;
-    pfd.nVersion = PIXEL_FORMAT_VERSION;
+    pfd.nSize = kPixelFormatSize;
+    pfd.nVersion = kPixelFormatVersion;
     pfd.dwFlags = static_cast<DWORD>(extraFlags) | GL_WINDOW_PIXEL_FLAGS;
     pfd.iPixelType = PFD_TYPE_RGBA;
     pfd.cColorBits = depth;
@@ -126,7 +126,7 @@ PIXELFORMATDESCRIPTOR GLWindowPixelFormat(std::int32_t bits, std::int32_t extraF
 // Shows the message and ends the process normally.
 void ThrowError(const char* PCErrorMessage) {
     MessageBoxA(0, PCErrorMessage, ERROR_CAPTION, MB_OK);
-    std::exit(FATAL_EXIT_CODE);
+    std::exit(kFatalExitCode);
 }
 
 // Stores the class settings and resets the engine switches the window relies on.
@@ -190,16 +190,16 @@ HWND WindowCreate(const char* PCApplicationName) {
 // Takes the device context, chooses and sets the pixel format, makes a context current.
 bool WindowInit(HWND HParent) {
     DCWindow = GetDC(HParent);
-    int error = INIT_OK;
+    int error = kInitOk;
     const PIXELFORMATDESCRIPTOR pfd =
         vistral::detail::GLWindowPixelFormat(Bits, PIXEL_FORMAT_FLAGS);
     const int format = ChoosePixelFormat(DCWindow, &pfd);
-    if (format == 0) error = INIT_NO_FORMAT;
+    if (format == 0) error = kInitNoFormat;
     SetPixelFormat(DCWindow, format, &pfd);
     RCWindow = wglCreateContext(DCWindow);
-    if (RCWindow == 0) error = INIT_NO_CONTEXT;
+    if (RCWindow == 0) error = kInitNoContext;
     wglMakeCurrent(DCWindow, RCWindow);
-    return error == INIT_OK;
+    return error == kInitOk;
 }
 
 // Registers the classes, creates the window and its GL context; fatal on any failure.
