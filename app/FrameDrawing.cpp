@@ -8,10 +8,6 @@
 
 namespace {
 
-// Far distance of the perspective projection, and the black clear colour.
-constexpr double kFarDistance = 100.0;
-constexpr double kClear = 0.0;
-
 // The camera: eye height, the two zoom distances, the tilt and the zoom key.
 constexpr char kZoomKey = 'Z';
 constexpr float kEyeDrop = -2.0f;
@@ -21,10 +17,8 @@ constexpr float kTilt = 35.0f;
 constexpr int kMouseSpeed = 2;
 
 // The ground: a 20 by 20 square in the plane y = 0 with the image repeated 4 times.
-constexpr int kGroundSlot = 0;
 constexpr float kGroundHalf = 10.0f;
 constexpr float kGroundRepeats = 4.0f;
-constexpr float kOpaque = 1.0f;
 
 // The 2D overlay hook: nothing is drawn, so it rebuilds the 3D state from the
 // current window size every frame.
@@ -41,7 +35,7 @@ void OpenGL_Keyboard() {}
 
 } // namespace
 
-const TGLVector SceneTreePositions[TREE_COUNT] = {
+const TGLVector SceneTreePositions[kTreeCount] = {
     {-5.0f, 0.0f, -4.0f}, {5.0f, 0.0f, -3.0f}, {2.6f, 0.0f, 5.0f}, {-3.4f, 0.0f, 6.0f}};
 
 // The textured ground square, not pushed.
@@ -62,7 +56,7 @@ void OpenGL_Draw() {
     glRotatef(kTilt, 1.0f, 0.0f, 0.0f);
     SetGLMouseMove(GL_M0, kMouseSpeed);
     DrawGround();
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         glPushMatrix();
         glTranslatef(SceneTreePositions[i].X, SceneTreePositions[i].Y, SceneTreePositions[i].Z);
         glCallList(Tree[i]);

@@ -12,10 +12,24 @@
 #include <cstdint>
 
 // How many trees the scene shows.
-constexpr int TREE_COUNT = 4;
+constexpr int kTreeCount = 4;
+
+// Texture slots: the BMP slots hold the ground, the bark and the fruit, the TGA slots
+// the leaf and flower sprites.
+constexpr int kGroundSlot = 0;
+constexpr int kBarkSlot = 1;
+constexpr int kFruitSlot = 2;
+constexpr int kLeafSlot = 0;
+constexpr int kFlowerSlot = 1;
+
+// Far distance of the perspective projection, the black clear colour, and the alpha of
+// every opaque quad.
+constexpr double kFarDistance = 100.0;
+constexpr double kClear = 0.0;
+constexpr float kOpaque = 1.0f;
 
 // Display-list names of the four trees, indices 0 to 3; 0 until OpenGL_CreateList has run.
-extern vistral::RangeArray<std::uint32_t, 0, TREE_COUNT - 1, "Tree"> Tree;
+extern vistral::RangeArray<std::uint32_t, 0, kTreeCount - 1, "Tree"> Tree;
 
 // Loads the five textures, then compiles Tree[0] to Tree[3] in this order. Needs a
 // current GL context; builds new lists on every call (the scene is built once).

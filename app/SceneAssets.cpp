@@ -5,21 +5,10 @@
 #include "Tavrel_SimplePlants_Ext1.h"
 #include "Vistral.h"
 
-vistral::RangeArray<std::uint32_t, 0, TREE_COUNT - 1, "Tree"> Tree = {};
-
-namespace {
-
-// Texture slots of the scene.
-constexpr int kGroundSlot = 0;
-constexpr int kBarkSlot = 1;
-constexpr int kFruitSlot = 2;
-constexpr int kLeafSlot = 0;
-constexpr int kFlowerSlot = 1;
-
-} // namespace
+vistral::RangeArray<std::uint32_t, 0, kTreeCount - 1, "Tree"> Tree = {};
 
 // The four trees: full, leafy only, a short flowering one, a small fruit tree.
-const SceneTreeShape SceneTreeShapes[TREE_COUNT] = {
+const SceneTreeShape SceneTreeShapes[kTreeCount] = {
     {MdlFoglieAlbero, MdlFioreAlbero, MdlFruttoAlbero, 3, 1.0f, 5.76f, 0.1536f, true},
     {MdlFoglieAlbero, ProcNull, ProcNull, 3, 1.0f, 5.76f, 0.1536f, false},
     {MdlFoglieAlbero, MdlFioreAlbero, ProcNull, 3, 0.07f, 4.32f, 0.1536f, false},
@@ -39,9 +28,9 @@ void OpenGL_Texture() {
 void OpenGL_CreateList() {
     OpenGL_Texture();
     // All four trees draw from one random stream, so their order fixes their shapes.
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         const SceneTreeShape& s = SceneTreeShapes[i];
-        Tree3AdvancedFractal3D(Tree[i], s.Leaf, s.Flower, s.Fruit, MatAlbero, SCENE_TREE_QUALITY,
+        Tree3AdvancedFractal3D(Tree[i], s.Leaf, s.Flower, s.Fruit, MatAlbero, kSceneTreeQuality,
                                s.NumLevel, s.H, s.Len, s.Radius, s.BaseLeaf);
     }
 }

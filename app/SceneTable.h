@@ -7,7 +7,7 @@
 #include "vistral/Types.h"
 
 // Every tree of the scene uses six segments around its branches.
-constexpr int SCENE_TREE_QUALITY = 6;
+constexpr int kSceneTreeQuality = 6;
 
 // The shape arguments of one tree, in the generator's argument order (MatAlbero is
 // every tree's bark material).
@@ -23,9 +23,9 @@ struct SceneTreeShape {
 };
 
 // The four trees in build order: full, leafy only, a short flowering one, a small fruit tree.
-extern const SceneTreeShape SceneTreeShapes[TREE_COUNT];
+extern const SceneTreeShape SceneTreeShapes[kTreeCount];
 // Where the four trees stand on the ground (world frame).
-extern const TGLVector SceneTreePositions[TREE_COUNT];
+extern const TGLVector SceneTreePositions[kTreeCount];
 
 // The ground quad with its texture, in the world frame, as each frame draws it.
 void DrawGround();

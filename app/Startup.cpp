@@ -15,8 +15,6 @@ constexpr const char* kTitle = "Generatore generico di alberi - z = zoom";
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
 constexpr int kColourBits = 32;
-constexpr double kFarDistance = 100.0;
-constexpr double kClear = 0.0;
 // Light 0 at the eye: a positional light (w not 0) at the eye-space origin.
 constexpr float kLightX = 0.0f;
 constexpr float kLightY = 0.0f;

@@ -7,18 +7,11 @@
 
 namespace {
 
-// Texture slots the models bind.
-constexpr int kBarkSlot = 1;
-constexpr int kFruitSlot = 2;
-constexpr int kLeafSlot = 0;
-constexpr int kFlowerSlot = 1;
-
 // Half sizes of the leaf and flower squares (the generator scales leaves, not flowers).
 constexpr float kLeafHalf = 1.0f;
 constexpr float kFlowerHalf = 0.05f;
 // Sprites show their image once.
 constexpr float kSpriteRepeats = 1.0f;
-constexpr float kOpaque = 1.0f;
 
 constexpr float kFruitRadius = 0.08f;
 constexpr int kFruitCircle = 6;

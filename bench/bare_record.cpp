@@ -23,8 +23,6 @@ namespace {
 constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
 constexpr int kLargestSide = 8192;
-constexpr double kFarDistance = 100.0;
-constexpr double kClear = 0.0;
 constexpr float kLightW = 0.1f;
 
 using benchsupport::BareImageHeader;
@@ -96,8 +94,8 @@ int main(int argc, char** argv) {
     header.Height = height;
     glGetFloatv(GL_PROJECTION_MATRIX, header.Projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, header.Camera);
-    static_assert(TREE_COUNT == benchsupport::BARE_TREE_COUNT);
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    static_assert(kTreeCount == benchsupport::BARE_TREE_COUNT);
+    for (int i = 0; i < kTreeCount; ++i) {
         header.TreeLists[i] = Tree[i];
         header.TreeSpots[i][0] = SceneTreePositions[i].X;
         header.TreeSpots[i][1] = SceneTreePositions[i].Y;

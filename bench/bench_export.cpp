@@ -84,15 +84,14 @@ void BM_ExportTree(benchmark::State& state) {
 void BM_DemoCompileLists(benchmark::State& state) {
     for (auto _ : state) {
         PlantsRandomSeed(0);
-        for (int i = 0; i < TREE_COUNT; ++i) {
+        for (int i = 0; i < kTreeCount; ++i) {
             const SceneTreeShape& s = SceneTreeShapes[i];
-            Tree3AdvancedFractal3D(Tree[i], s.Leaf, s.Flower, s.Fruit, MatAlbero,
-                                   SCENE_TREE_QUALITY, s.NumLevel, s.H, s.Len, s.Radius,
-                                   s.BaseLeaf);
+            Tree3AdvancedFractal3D(Tree[i], s.Leaf, s.Flower, s.Fruit, MatAlbero, kSceneTreeQuality,
+                                   s.NumLevel, s.H, s.Len, s.Radius, s.BaseLeaf);
         }
         glFinish();
         state.PauseTiming();
-        for (int i = 0; i < TREE_COUNT; ++i)
+        for (int i = 0; i < kTreeCount; ++i)
             glDeleteLists(Tree[i], 1);
         state.ResumeTiming();
     }

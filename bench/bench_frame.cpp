@@ -32,7 +32,6 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr double kFarDistance = 100.0;
 constexpr double kFrameRatioTarget = 1.05; // demo frame over the bare frame, at most
 constexpr double kFpsTarget = 30.0;        // frames per second, at least
 constexpr double kMinSeconds = 1.0;
@@ -47,7 +46,7 @@ constexpr int kChannelTolerance = 2;
 constexpr GLfloat kGround[4][3] = {{-10, 0, -10}, {10, 0, -10}, {-10, 0, 10}, {10, 0, 10}};
 constexpr GLfloat kRepeats = 4.0f;
 constexpr GLfloat kUp[3] = {0, 1, 0};
-constexpr GLfloat kTreeSpot[TREE_COUNT][3] = {
+constexpr GLfloat kTreeSpot[kTreeCount][3] = {
     {-5.0f, 0.0f, -4.0f}, {5.0f, 0.0f, -3.0f}, {2.6f, 0.0f, 5.0f}, {-3.4f, 0.0f, 6.0f}};
 
 // What the bare frame loads instead of building it: taken from a demo frame.
@@ -94,7 +93,7 @@ void BareGround() {
 // The frame with nothing but GL: same picture, no per-frame set-up beyond the matrices.
 void BareFrame() {
     BareGround();
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         glPushMatrix();
         glTranslatef(kTreeSpot[i][0], kTreeSpot[i][1], kTreeSpot[i][2]);
         glCallList(Tree[i]);

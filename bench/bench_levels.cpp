@@ -9,6 +9,7 @@
 #include "GlStream.h"
 
 #include "Scene.h"
+#include "PlantsTesting.h"
 #include "Tavrel_SimplePlants_Ext1.h"
 #include "Vistral.h"
 

@@ -6,6 +6,8 @@
 
 #include "Scene.h"
 #include "Tavrel_SimplePlants_Ext1.h"
+#include "CaptureTesting.h"
+#include "PlantsTesting.h"
 #include "vistral/Capture.h"
 #include "vistral/treekit/Impostor.h"
 #include "vistral/treekit/Lod.h"
@@ -33,7 +35,7 @@ void CaptureTrees() {
     capture::CaptureBegin(capture::CaptureMode::Record);
     OpenGL_CreateList();
     capture::CaptureEnd();
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         capture::CaptureBegin(capture::CaptureMode::Record);
         capture::CaptureReplayList(Tree[i]);
         Trees.push_back(capture::CaptureEnd());
@@ -51,7 +53,7 @@ void BM_BuildLodChain(benchmark::State& state) {
     state.counters["tris0"] = static_cast<double>(tree.Triangles);
     state.counters["trisLast"] = static_cast<double>(triangles);
 }
-BENCHMARK(BM_BuildLodChain)->DenseRange(0, TREE_COUNT - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLodChain)->DenseRange(0, kTreeCount - 1)->Unit(benchmark::kMillisecond);
 
 void BM_BakeImpostor(benchmark::State& state) {
     const capture::CaptureResult& tree = Trees.at(static_cast<std::size_t>(state.range(0)));
@@ -67,7 +69,7 @@ void BM_BakeImpostor(benchmark::State& state) {
         benchmark::DoNotOptimize(impostor.Atlas.Rgba.data());
     }
 }
-BENCHMARK(BM_BakeImpostor)->DenseRange(0, TREE_COUNT - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BakeImpostor)->DenseRange(0, kTreeCount - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "GlStream.h"
 
 #include "Scene.h"
+#include "PlantsTesting.h"
 #include "Tavrel_SimplePlants_Ext1.h"
 #include "Vistral.h"
 
@@ -26,7 +27,6 @@ using benchsupport::ReplayNames;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr double kFarDistance = 100.0;
 constexpr double kBuildTarget = 1.15; // scene build over the bare compile, at most
 constexpr int kBmpSlots = 3;
 constexpr int kTgaSlots = 2;
@@ -49,7 +49,7 @@ void ClearScene() {
         if (TextureTGA2[i].TexID != 0) glDeleteTextures(1, &TextureTGA2[i].TexID);
         TextureTGA2[i] = TGATexture{};
     }
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         if (Tree[i] != 0) glDeleteLists(Tree[i], 1);
         Tree[i] = 0;
     }

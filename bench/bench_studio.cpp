@@ -27,7 +27,6 @@ using namespace studio;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr double kFarDistance = 100.0;
 constexpr double kPairSeconds = 6.0;
 constexpr int kMinPairs = 30;
 constexpr double kMsPerSecond = 1000.0;

@@ -7,6 +7,7 @@
 #include "GlStream.h"
 
 #include "Scene.h"
+#include "PlantsTesting.h"
 #include "Tavrel_SimplePlants_Ext1.h"
 #include "Vistral.h"
 
@@ -26,7 +27,7 @@ constexpr std::int32_t kQuality = 6;
 constexpr double kTreesTarget = 1.15; // generator + compile over the bare compile, at most
 
 // The four trees of the scene, from the stream's start, in their build order.
-void BuildDemoTrees(std::uint32_t (&lists)[TREE_COUNT]) {
+void BuildDemoTrees(std::uint32_t (&lists)[kTreeCount]) {
     PlantsRandomReset();
     Tree3AdvancedFractal3D(lists[0], MdlFoglieAlbero, MdlFioreAlbero, MdlFruttoAlbero, MatAlbero,
                            kQuality, 3, 1.0f, 5.76f, 0.1536f, true);
@@ -38,7 +39,7 @@ void BuildDemoTrees(std::uint32_t (&lists)[TREE_COUNT]) {
                            kQuality, 2, 1.0f, 2.16f, 0.1344f, true);
 }
 
-void DeleteTrees(std::uint32_t (&lists)[TREE_COUNT]) {
+void DeleteTrees(std::uint32_t (&lists)[kTreeCount]) {
     for (std::uint32_t l : lists)
         glDeleteLists(l, 1);
 }
@@ -47,7 +48,7 @@ GlStream TreeStream;
 
 void BM_GenerateDemoTrees(benchmark::State& state) {
     for (auto _ : state) {
-        std::uint32_t lists[TREE_COUNT];
+        std::uint32_t lists[kTreeCount];
         BuildDemoTrees(lists);
         DeleteTrees(lists);
     }
@@ -70,7 +71,7 @@ BENCHMARK(BM_CompileRecordedStream)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 int main(int argc, char** argv) {
     if (!benchsupport::StartBenchmarks(argc, argv, false, kWidth, kHeight)) return 0;
     {
-        std::uint32_t lists[TREE_COUNT];
+        std::uint32_t lists[kTreeCount];
         benchsupport::StartRecording();
         BuildDemoTrees(lists);
         TreeStream = benchsupport::StopRecording();

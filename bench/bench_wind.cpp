@@ -53,8 +53,8 @@ void CaptureDemoTrees() {
     CaptureBegin(CaptureMode::Record);
     OpenGL_CreateList();
     CaptureEnd();
-    Trees.resize(TREE_COUNT);
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    Trees.resize(kTreeCount);
+    for (int i = 0; i < kTreeCount; ++i) {
         CaptureBegin(CaptureMode::Record);
         CaptureReplayList(Tree[i]);
         WindTree& t = Trees[i];

@@ -6,7 +6,7 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
     libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
     libmeshoptimizer-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
     xvfb xauth xdotool x11-utils x11-apps xfonts-base imagemagick)
 # tree_export: glTF through tinygltf (which uses nlohmann-json and stb), CLI11, and zlib
 # for its PNG images.

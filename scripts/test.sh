@@ -7,6 +7,9 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
 
+# The format first: any difference from clang-format fails the run.
+bash tools/check_format.sh
+
 # Fuzz targets: clang with libFuzzer, ASan and UBSan, a short run each. A run fails on a
 # finding, and when its final coverage is not above the target's floor (the edges of its
 # harness alone, tests/fuzz/CMakeLists.txt): then libFuzzer no longer sees the readers.

@@ -34,8 +34,6 @@ constexpr const char* kTitle = "Tree studio";
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
 constexpr int kColourBits = 32;
-constexpr double kFarDistance = 100.0;
-constexpr double kClear = 0.0;
 // Light 0 at the eye, as in the demo.
 constexpr float kLightW = 0.1f;
 

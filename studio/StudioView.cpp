@@ -9,10 +9,8 @@
 namespace studio {
 namespace {
 
-// As the demo: far distance, black clear colour, eye drop, the two zoom distances,
+// As the demo (far distance and clear colour from Scene.h): eye drop, the two zoom distances,
 // the tilt and the mouse speed.
-constexpr double kFarDistance = 100.0;
-constexpr double kClear = 0.0;
 constexpr char kZoomKey = 'Z';
 constexpr float kEyeDrop = -2.0f;
 constexpr float kFarView = -30.0f;

@@ -31,7 +31,7 @@ std::uint32_t BuildList(const TreeSettings& s) {
     std::uint32_t list = 0;
     Tree3AdvancedFractal3D(list, s.Leaves ? MdlFoglieAlbero : ProcNull,
                            s.Flowers ? MdlFioreAlbero : ProcNull,
-                           s.Fruit ? MdlFruttoAlbero : ProcNull, MatAlbero, SCENE_TREE_QUALITY,
+                           s.Fruit ? MdlFruttoAlbero : ProcNull, MatAlbero, kSceneTreeQuality,
                            s.Levels, shape.H, shape.Len, shape.Radius, s.BaseLeaf);
     return list;
 }
@@ -94,18 +94,18 @@ CaptureResult CaptureTreeMeshes(const TreeSettings& settings) {
 CaptureResult CaptureDemoTrees() {
     // The demo's stream from its start, in the demo's build order.
     PlantsRandomSeed(0);
-    std::array<std::uint32_t, TREE_COUNT> lists{};
+    std::array<std::uint32_t, kTreeCount> lists{};
     CaptureBegin(CaptureMode::Record);
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         const SceneTreeShape& s = SceneTreeShapes[i];
         TreeDrawingState();
-        Tree3AdvancedFractal3D(lists[i], s.Leaf, s.Flower, s.Fruit, MatAlbero, SCENE_TREE_QUALITY,
+        Tree3AdvancedFractal3D(lists[i], s.Leaf, s.Flower, s.Fruit, MatAlbero, kSceneTreeQuality,
                                s.NumLevel, s.H, s.Len, s.Radius, s.BaseLeaf);
     }
     CaptureEnd();
 
     CaptureBegin(CaptureMode::Record);
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         TreeDrawingState();
         glPushMatrix();
         glTranslatef(SceneTreePositions[i].X, SceneTreePositions[i].Y, SceneTreePositions[i].Z);

@@ -38,8 +38,7 @@ struct RealGl {
     void (*GenTextures)(GLsizei, GLuint*);
     void (*PixelStorei)(GLenum, GLint);
     void (*TexParameteri)(GLenum, GLenum, GLint);
-    void (*TexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
-                       const void*);
+    void (*TexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
     GLint (*Build2DMipmaps)(GLenum, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
     GLuint (*GenLists)(GLsizei);
     void (*NewList)(GLuint, GLenum);
@@ -298,8 +297,8 @@ std::size_t CountVertices(const GlStream& stream) {
 
 } // namespace benchsupport
 
-using benchsupport::Noting;
 using benchsupport::Note;
+using benchsupport::Noting;
 using benchsupport::Op;
 using benchsupport::Real;
 
@@ -393,12 +392,12 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param) {
 void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
                   GLint border, GLenum format, GLenum type, const void* pixels) {
     if (Noting())
-        Note(Op::TexImage, benchsupport::KeepImage(target, level, internal, width, height, format,
-                                                   type, pixels));
+        Note(Op::TexImage,
+             benchsupport::KeepImage(target, level, internal, width, height, format, type, pixels));
     Real.TexImage2D(target, level, internal, width, height, border, format, type, pixels);
 }
-GLint gluBuild2DMipmaps(GLenum target, GLint internal, GLsizei width, GLsizei height,
-                        GLenum format, GLenum type, const void* data) {
+GLint gluBuild2DMipmaps(GLenum target, GLint internal, GLsizei width, GLsizei height, GLenum format,
+                        GLenum type, const void* data) {
     if (Noting())
         Note(Op::BuildMipmaps,
              benchsupport::KeepImage(target, 0, internal, width, height, format, type, data));

@@ -597,8 +597,4 @@ const CaptureTexture* CaptureFindTexture(GLuint name) {
     return it == S().Textures.end() ? nullptr : &it->second;
 }
 
-void CaptureReset() {
-    S() = State{};
-}
-
 } // namespace vistral::capture

@@ -44,15 +44,10 @@ void Tree3AdvancedFractal3D(std::uint32_t& Tree, TavrelProcedure MdlLeaf, Tavrel
 // first draw and never reseeded by the system. Each draw is the next output / 2^32,
 // in [0, 1).
 double PlantsRandom();
-// How many draws the stream has handed out since the start (or the last reset).
+// How many draws the stream has handed out since the start (or the last PlantsRandomSeed).
 std::uint64_t PlantsRandomDraws();
 // Restarts the stream from Seed, with nothing drawn, for programs that build trees
 // from a chosen seed (the tree exporter's --seed). Seed 0 gives the start-up stream.
 // The engine and the demo never call it, so the demo's trees keep their shapes.
 void PlantsRandomSeed(std::uint32_t Seed);
-// FOR TESTS AND BENCHMARKS ONLY: puts the stream back to its state at start-up
-// (seed 0, nothing drawn), so a test can rebuild trees from a known position.
-// The engine and the demo never call it.
-void PlantsRandomReset();
-
 #pragma GCC visibility pop

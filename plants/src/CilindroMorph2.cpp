@@ -14,11 +14,11 @@ namespace {
 constexpr long double PI_EXTENDED = 3.141592653589793238462643383279502884L;
 constexpr long double FULL_TURN = PI_EXTENDED * 2.0L;
 // Every ring's texture height is the tube length over this.
-constexpr double TEXTURE_T_DIVISOR = 5.0;
+constexpr double kTextureTDivisor = 5.0;
 // The fixed widening of each ring's top and bottom edge, independent of R.
-constexpr double TOP_TAPER[CILINDRO_MAX_RINGS] = {0.0,   0.0,   0.002, 0.004, 0.006,
+constexpr double kTopTaper[CILINDRO_MAX_RINGS] = {0.0,   0.0,   0.002, 0.004, 0.006,
                                                   0.008, 0.010, 0.012, 0.014, 0.016};
-constexpr double BOTTOM_TAPER[CILINDRO_MAX_RINGS] = {0.0,   0.002, 0.004, 0.006, 0.008,
+constexpr double kBottomTaper[CILINDRO_MAX_RINGS] = {0.0,   0.002, 0.004, 0.006, 0.008,
                                                      0.010, 0.012, 0.014, 0.016, 0.018};
 
 inline float Single(long double value) {
@@ -42,8 +42,8 @@ void CilindroMorph2(float X, float Y, float Z, std::int32_t NumCircle, std::int3
     vistral::RangeArray<float, 0, CILINDRO_MAX_RINGS - 1, "R1"> R1;
     vistral::RangeArray<float, 0, CILINDRO_MAX_RINGS - 1, "R2"> R2;
     for (std::int32_t k = 0; k < CILINDRO_MAX_RINGS; ++k) {
-        R1[k] = Single(static_cast<double>(R) + TOP_TAPER[k]);
-        R2[k] = Single(static_cast<double>(R) + BOTTOM_TAPER[k]);
+        R1[k] = Single(static_cast<double>(R) + kTopTaper[k]);
+        R2[k] = Single(static_cast<double>(R) + kBottomTaper[k]);
     }
 
     const float MajorStep = Single(static_cast<long double>(H) / NumCircle);
@@ -58,7 +58,7 @@ void CilindroMorph2(float X, float Y, float Z, std::int32_t NumCircle, std::int3
         NY[J] = static_cast<float>(std::sin(A));
         S[J] = Single((static_cast<long double>(H) + A) * R / TSize);
     }
-    const float tTop = Single(static_cast<double>(H) / TEXTURE_T_DIVISOR / TSize);
+    const float tTop = Single(static_cast<double>(H) / kTextureTDivisor / TSize);
     for (std::int32_t I = 0; I < NumCircle; ++I) {
         const float Z0 =
             Single(static_cast<long double>(H) - static_cast<long double>(I) * MajorStep);

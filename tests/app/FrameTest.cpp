@@ -93,7 +93,7 @@ Mat Camera(double zoom, double depth, double xRot, double yRot) {
     return Mul(m, Rotate(yRot, 1));
 }
 
-const Vec3 kTreePositions[TREE_COUNT] = {{-5, 0, -4}, {5, 0, -3}, {2.6, 0, 5}, {-3.4, 0, 6}};
+const Vec3 kTreePositions[kTreeCount] = {{-5, 0, -4}, {5, 0, -3}, {2.6, 0, 5}, {-3.4, 0, 6}};
 
 Mat CurrentModelview() {
     Mat m{};
@@ -189,7 +189,7 @@ std::vector<std::array<double, 2>> FeedbackPoints(const std::vector<GLfloat>& bu
 
 TEST_F(DemoFrame, EachTreeListIsCalledAtItsPositionOnTheGround) {
     // Stand-in lists: one point at the tree's own origin.
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         Tree[i] = glGenLists(1);
         glNewList(Tree[i], GL_COMPILE);
         glBegin(GL_POINTS);
@@ -210,7 +210,7 @@ TEST_F(DemoFrame, EachTreeListIsCalledAtItsPositionOnTheGround) {
     ASSERT_EQ(points.size(), 4u);
     const Mat p = Perspective(45, double(kWidth) / kHeight, 0.1, 100);
     const Mat camera = Camera(-30, 2, 15, 30);
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         const auto want = Project(p, camera, kTreePositions[i]);
         EXPECT_NEAR(points[i][0], want[0], 0.01) << "tree " << i;
         EXPECT_NEAR(points[i][1], want[1], 0.01) << "tree " << i;
@@ -251,7 +251,7 @@ class DemoSceneFrame : public GlTest {
         GlTest::SetUp();
         Folder = std::make_unique<scenetest::SceneFolder>(scenetest::ALL_IMAGES);
         scenetest::BuildScene();
-        for (int i = 0; i < TREE_COUNT; ++i)
+        for (int i = 0; i < kTreeCount; ++i)
             Lists[i] = Tree[i];
     }
     void TearDown() override {
@@ -260,7 +260,7 @@ class DemoSceneFrame : public GlTest {
     }
     // Draws a frame with only the trees whose bit is set in mask.
     Pixels DrawWith(unsigned mask) {
-        for (int i = 0; i < TREE_COUNT; ++i)
+        for (int i = 0; i < kTreeCount; ++i)
             Tree[i] = (mask >> i) & 1u ? Lists[i] : 0;
         OpenGL_Draw();
         glGetDoublev(GL_MODELVIEW_MATRIX, Model.data());
@@ -273,7 +273,7 @@ class DemoSceneFrame : public GlTest {
         return {static_cast<int>(std::floor(w[0])), static_cast<int>(std::floor(w[1]))};
     }
     std::unique_ptr<scenetest::SceneFolder> Folder;
-    std::array<GLuint, TREE_COUNT> Lists{};
+    std::array<GLuint, kTreeCount> Lists{};
     Mat Model{}, Proj{};
 };
 
@@ -303,7 +303,7 @@ TEST_F(DemoSceneFrame, GroundFillsItsSquareUnderABlackSky) {
 TEST_F(DemoSceneFrame, EachTreeStandsWhereThePositionsTablePutsIt) {
     const Pixels ground = DrawWith(0);
     const Pixels all = DrawWith(0xF);
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         SCOPED_TRACE(testing::Message() << "tree " << i);
         const Pixels one = DrawWith(1u << i);
         const auto base = PixelOf(kTreePositions[i]);

@@ -184,7 +184,7 @@ TEST_F(DemoCalls, FrameRebuildsTheViewThenDrawsGroundAndFourTrees) {
         want.push_back({c.Name, c.Args});
 
     TextureID2[0] = 21;
-    for (int i = 0; i < TREE_COUNT; ++i)
+    for (int i = 0; i < kTreeCount; ++i)
         Tree[i] = 11 + i;
     Depth = 3;
     XRot = 10;
@@ -198,8 +198,8 @@ TEST_F(DemoCalls, FrameRebuildsTheViewThenDrawsGroundAndFourTrees) {
     const auto ground =
         QuadCalls({-10, 0, -10, 10, 0, -10, -10, 0, 10, 10, 0, 10}, 4, 4, 1, {0, 1, 0});
     want.insert(want.end(), ground.begin(), ground.end());
-    const double positions[TREE_COUNT][3] = {{-5, 0, -4}, {5, 0, -3}, {2.6f, 0, 5}, {-3.4f, 0, 6}};
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    const double positions[kTreeCount][3] = {{-5, 0, -4}, {5, 0, -3}, {2.6f, 0, 5}, {-3.4f, 0, 6}};
+    for (int i = 0; i < kTreeCount; ++i) {
         want.insert(want.end(),
                     {{"glPushMatrix", {}},
                      {"glTranslatef", {positions[i][0], positions[i][1], positions[i][2]}},
@@ -240,13 +240,13 @@ Organs CountOrgans(GLuint list) {
 
 TEST_F(DemoCalls, EachTreeHoldsItsBranchesAndOrgans) {
     Build(scenetest::ALL_IMAGES);
-    const Organs want[TREE_COUNT] = {
+    const Organs want[kTreeCount] = {
         {156, 2598, 1475, 100}, // full tree, leaves on every level
         {156, 2525, 0, 0},      // leafy tree
         {156, 2525, 1475, 0},   // flowering tree
         {31, 518, 0, 20},       // small fruit tree
     };
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         SCOPED_TRACE(testing::Message() << "tree " << i);
         const Organs got = CountOrgans(Tree[i]);
         EXPECT_EQ(got.Branches, want[i].Branches);
@@ -308,7 +308,7 @@ struct TableRow {
     float H, Len, Radius;
     bool BaseLeaf;
 };
-const TableRow kTreeTable[TREE_COUNT] = {
+const TableRow kTreeTable[kTreeCount] = {
     {3, 1.0f, 5.76f, 0.1536f, true},
     {3, 1.0f, 5.76f, 0.1536f, false},
     {3, 0.07f, 4.32f, 0.1536f, false},
@@ -381,7 +381,7 @@ TEST_F(DemoCalls, EachListsTrunkAndFirstLimbFollowTheTreeTable) {
         r = stream() / 4294967296.0;
 
     std::uint64_t start = 0;
-    for (int t = 0; t < TREE_COUNT; ++t) {
+    for (int t = 0; t < kTreeCount; ++t) {
         SCOPED_TRACE(testing::Message() << "tree " << t);
         const TableRow& row = kTreeTable[t];
         const auto* calls = glrec::List(Tree[t]);
@@ -458,7 +458,7 @@ TEST_F(DemoCalls, EachListsTrunkAndFirstLimbFollowTheTreeTable) {
 }
 
 TEST(DemoTreeNames, IndexOutsideZeroToThreeStopsWithARangeError) {
-    for (long long index : {-1LL, static_cast<long long>(TREE_COUNT)})
+    for (long long index : {-1LL, static_cast<long long>(kTreeCount)})
         EXPECT_DEATH((void)Tree[index], "range error") << index;
 }
 

@@ -2,6 +2,7 @@
 #include "SceneFolder.h"
 
 #include "Scene.h"
+#include "PlantsTesting.h"
 #include "Tavrel_SimplePlants_Ext1.h"
 #include "Vistral.h"
 
@@ -60,7 +61,7 @@ void ResetSceneState() {
         TextureID2[i] = 0;
     for (int i = 0; i < kTgaSlotsUsed; ++i)
         TextureTGA2[i] = TGATexture{};
-    for (int i = 0; i < TREE_COUNT; ++i)
+    for (int i = 0; i < kTreeCount; ++i)
         Tree[i] = 0;
     for (long long k = KEY_TABLE_LOW; k <= KEY_TABLE_HIGH; ++k)
         SetKey[k] = KEY_UP;

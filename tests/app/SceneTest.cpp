@@ -131,7 +131,7 @@ class DemoScene : public GlTest {
 TEST_F(DemoScene, AllImagesGiveFourListsAndFiveTextures) {
     Build(scenetest::ALL_IMAGES);
     std::set<GLuint> names;
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         EXPECT_TRUE(glIsList(Tree[i])) << "tree " << i;
         names.insert(Tree[i]);
     }
@@ -199,7 +199,7 @@ TEST_F(DemoScene, WithoutTheLilyImageFlowersBindTextureZero) {
     Build(scenetest::ImagesWithout({"giglio.tga"}));
     EXPECT_EQ(TextureTGA2[1].TexID, 0u);
     EXPECT_TRUE(glIsTexture(TextureTGA2[0].TexID));
-    for (int i = 0; i < TREE_COUNT; ++i)
+    for (int i = 0; i < kTreeCount; ++i)
         EXPECT_TRUE(glIsList(Tree[i])) << "tree " << i;
 
     // A flower recorded as the generator records it binds the default texture.
@@ -228,7 +228,7 @@ TEST_F(DemoScene, WithoutAnyImageTheSceneIsStillBuiltAndDrawn) {
     }
     EXPECT_EQ(TextureTGA2[0].TexID, 0u);
     EXPECT_EQ(TextureTGA2[1].TexID, 0u);
-    for (int i = 0; i < TREE_COUNT; ++i)
+    for (int i = 0; i < kTreeCount; ++i)
         EXPECT_TRUE(glIsList(Tree[i])) << "tree " << i;
 
     OpenGL_Draw();

@@ -82,7 +82,7 @@ TEST(StartDemo, AFailedBoxOpensTheWindowFullScreenWithTheSceneBuilt) {
     EXPECT_EQ(outer.top, 0);
     EXPECT_EQ(outer.right, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(outer.bottom, GetSystemMetrics(SM_CYSCREEN));
-    for (int i = 0; i < TREE_COUNT; ++i)
+    for (int i = 0; i < kTreeCount; ++i)
         EXPECT_NE(Tree[i], 0u) << i;
     DeleteOGLWindow();
 }

@@ -1,6 +1,7 @@
 // The capture on real GL (llvmpipe): calls pass through when not capturing, and a
 // capture with forwarding records while GL still draws.
 #include "EglContext.h"
+#include "CaptureTesting.h"
 #include "vistral/Capture.h"
 
 #include <GL/gl.h>

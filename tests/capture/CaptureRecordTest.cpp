@@ -1,5 +1,6 @@
 // The capture in recording mode, GL never reached: primitives into triangles, welding,
 // matrices and frames, display lists, materials and texture uploads.
+#include "CaptureTesting.h"
 #include "vistral/Capture.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,7 @@
 // The demo's trees through the capture: the counts equal what each display list draws
 // (as the GL call recorder replays it, in its own program), run after run.
 #include "Scene.h"
+#include "CaptureTesting.h"
 #include "vistral/Capture.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +34,12 @@ std::vector<Counts> RecorderCounts() {
 
 TEST(CaptureTree, EachTreeDrawsWhatItsDisplayListDraws) {
     const std::vector<Counts> expected = RecorderCounts();
-    ASSERT_EQ(expected.size(), static_cast<std::size_t>(TREE_COUNT));
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kTreeCount));
     CaptureReset();
     CaptureBegin(CaptureMode::Record);
     OpenGL_CreateList();
     CaptureEnd();
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         CaptureBegin(CaptureMode::Record);
         ASSERT_TRUE(CaptureReplayList(Tree[i]));
         const CaptureResult r = CaptureEnd();

@@ -32,7 +32,7 @@ std::size_t TrianglesOf(GLenum mode, std::size_t n) {
 
 int main() {
     OpenGL_CreateList();
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         const std::size_t firstVertex = glrec::Vertices().size();
         const std::size_t firstPrimitive = glrec::Primitives().size();
         glCallList(Tree[i]);

@@ -2,6 +2,7 @@
 // larger than the input can describe, never a read or write outside the input or the image,
 // and never a block left allocated. Headers of any size are fuzzed: the decoder allocates
 // nothing for pixel data the input cannot hold.
+#include "VistralTesting.h"
 #include "Vistral.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // LoadImageA on real BMP files: every depth and encoding decodes to the expected rows, in
 // the file's own order, and broken or hostile files give 0 without touching memory they do
 // not own.
+#include "PlatformTesting.h"
 #include "BmpBuilder.h"
 #include "BmpDecode.h"
 #include "win32/Gdi.h"

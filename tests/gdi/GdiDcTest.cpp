@@ -1,5 +1,6 @@
 // Device contexts, selection, deletion, BitBlt conversions (memory DCs and child-window
 // surfaces), palettes, brushes and the live-object count.
+#include "PlatformTesting.h"
 #include "BmpBuilder.h"
 #include "GdiInternal.h"
 #include "win32/Gdi.h"

@@ -1,5 +1,6 @@
 // Kernel services: movable global memory, files (folders are not files, short reads),
 // the tick count.
+#include "PlatformTesting.h"
 #include "BmpBuilder.h"
 #include "win32/Gdi.h"
 #include "win32/Kernel.h"

@@ -1,4 +1,5 @@
 // The region of a picture's opaque pixels: runs, colour window, batches, failures.
+#include "PlatformTesting.h"
 #include "BmpFiles.h"
 #include "RegionSpy.h"
 

@@ -2,7 +2,7 @@
 #include "BmpFiles.h"
 
 #include "Vistral.h"
-#include "win32/Testing.h"
+#include "PlatformTesting.h"
 
 #include <GL/gl.h>
 

@@ -1,4 +1,5 @@
 // Loading a BMP as a DIB section with a palette that suits its depth.
+#include "PlatformTesting.h"
 #include "BmpFiles.h"
 
 #include "Vistral.h"

@@ -1,4 +1,5 @@
 // The demo's trees for the level tests, and drawing them as the studio does.
+#include "CaptureTesting.h"
 #include "DemoTrees.h"
 
 #include "../app/SceneFolder.h"
@@ -37,7 +38,7 @@ std::vector<capture::CaptureResult> Build() {
     OpenGL_CreateList();
     capture::CaptureEnd();
     std::vector<capture::CaptureResult> trees;
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         capture::CaptureBegin(capture::CaptureMode::Record);
         capture::CaptureReplayList(Tree[i]);
         trees.push_back(capture::CaptureEnd());

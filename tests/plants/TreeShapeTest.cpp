@@ -3,6 +3,7 @@
 #include "GlRecorder.h"
 #include "TreeProbe.h"
 
+#include "PlantsTesting.h"
 #include "Tavrel_SimplePlants_Ext1.h"
 #include "Vistral.h"
 

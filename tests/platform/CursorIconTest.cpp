@@ -1,4 +1,5 @@
 // System cursors and icons, and cursors read from .cur/.ico files (sound and broken ones).
+#include "PlatformTesting.h"
 #include "WindowTestSupport.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Pixel formats, GL contexts on real windows (offscreen driver, Mesa through EGL), and
 // the compositing of child windows at SwapBuffers without disturbing GL state.
+#include "PlatformTesting.h"
 #include "WindowTestSupport.h"
 
 #include <GL/gl.h>
@@ -106,6 +107,30 @@ TEST_F(GlWindow, EngineDescriptorGetsTheOfferedDoubleBufferedRgbaFormat) {
     EXPECT_EQ(ChoosePixelFormat(screen, &request), 0); // not a window's DC
     ReleaseDC(0, screen);
     EXPECT_EQ(ChoosePixelFormat(dc, nullptr), 0);
+}
+
+// What DescribePixelFormat says once a context exists is what the context's buffers have.
+TEST_F(GlWindow, DescribedFormatIsTheOneTheContextGot) {
+    MakeContext();
+    PIXELFORMATDESCRIPTOR got{};
+    ASSERT_EQ(DescribePixelFormat(dc, GetPixelFormat(dc), sizeof got, &got), 1);
+    struct Case {
+        const char* Name;
+        GLenum Query;
+        BYTE Described;
+    };
+    const Case cases[] = {
+        {"red", GL_RED_BITS, got.cRedBits},       {"green", GL_GREEN_BITS, got.cGreenBits},
+        {"blue", GL_BLUE_BITS, got.cBlueBits},    {"alpha", GL_ALPHA_BITS, got.cAlphaBits},
+        {"depth", GL_DEPTH_BITS, got.cDepthBits}, {"stencil", GL_STENCIL_BITS, got.cStencilBits}};
+    int colour = 0;
+    for (const Case& c : cases) {
+        GLint bits = -1;
+        glGetIntegerv(c.Query, &bits);
+        EXPECT_EQ(c.Described, bits) << c.Name;
+        if (c.Query != GL_DEPTH_BITS && c.Query != GL_STENCIL_BITS) colour += bits;
+    }
+    EXPECT_EQ(got.cColorBits, colour);
 }
 
 TEST_F(GlWindow, ContextRendersWithOpenGl11AndGlu) {

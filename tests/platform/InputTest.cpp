@@ -277,8 +277,8 @@ TEST_F(Input, KeyStateFollowsTheMessagesTakenNotTheMessagesWaiting) {
     InjectKey(window, kScanZ, true);
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, 0, 0, 0, PM_NOREMOVE)); // both keys have arrived
-    EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
-    EXPECT_NE(GetAsyncKeyState('Z') & 0x8000, 0);
+    EXPECT_TRUE(KeyDownOnDevice(VK_SHIFT));
+    EXPECT_TRUE(KeyDownOnDevice('Z'));
     EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
     ASSERT_TRUE(PumpOneStep()); // Shift
     EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);

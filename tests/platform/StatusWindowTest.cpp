@@ -1,4 +1,5 @@
 // The status window: placement, parts, texts, and text drawn with a real font.
+#include "PlatformTesting.h"
 #include "WindowTestSupport.h"
 
 #include <GL/gl.h>

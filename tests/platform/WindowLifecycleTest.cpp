@@ -1,4 +1,5 @@
 // Classes, window creation and destruction, showing, geometry, titles and properties.
+#include "PlatformTesting.h"
 #include "WindowTestSupport.h"
 
 #include <climits>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Win32.h"
-#include "win32/Testing.h"
+#include "PlatformTesting.h"
 
 #include <gtest/gtest.h>
 

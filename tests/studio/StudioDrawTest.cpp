@@ -101,7 +101,7 @@ TEST_F(StudioDrawTest, OneTreeFromBuffersMatchesItsDisplayList) {
         std::uint32_t list = 0;
         Tree3AdvancedFractal3D(list, s.Leaves ? MdlFoglieAlbero : ProcNull,
                                s.Flowers ? MdlFioreAlbero : ProcNull,
-                               s.Fruit ? MdlFruttoAlbero : ProcNull, MatAlbero, SCENE_TREE_QUALITY,
+                               s.Fruit ? MdlFruttoAlbero : ProcNull, MatAlbero, kSceneTreeQuality,
                                s.Levels, shape.H, shape.Len, shape.Radius, s.BaseLeaf);
         DrawStudioFrame({});
         const auto ground = Frame();

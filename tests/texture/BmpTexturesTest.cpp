@@ -1,5 +1,6 @@
 // BMP textures on real files and real GL: the depth probe, the blue/red exchange, the
 // uploaded texels, mip-maps, the slot table and the state a load leaves behind.
+#include "PlatformTesting.h"
 #include "EglContext.h"
 #include "ImageFiles.h"
 #include "MessageBoxes.h"

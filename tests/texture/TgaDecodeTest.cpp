@@ -1,5 +1,6 @@
 // The TGA decoder on bytes in memory: pixel order, packets, the failure kinds, sizes and
 // memory. No file, no message box, no GL.
+#include "VistralTesting.h"
 #include "ImageFiles.h"
 #include "Vistral.h"
 

@@ -1,5 +1,7 @@
 // LoadTGA on real files: each failure shows one message box with its text and caption,
 // closes the file and keeps no memory; successful reads match the in-memory decoder.
+#include "VistralTesting.h"
+#include "PlatformTesting.h"
 #include "ImageFiles.h"
 #include "MessageBoxes.h"
 #include "Vistral.h"

@@ -1,4 +1,6 @@
 // TGA texture slots on real files and real GL: uploads, mip-maps, refusals and slot numbers.
+#include "VistralTesting.h"
+#include "PlatformTesting.h"
 #include "EglContext.h"
 #include "ImageFiles.h"
 #include "MessageBoxes.h"

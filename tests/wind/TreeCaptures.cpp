@@ -1,4 +1,6 @@
 // Builds the test trees through the capture, with no GL behind it.
+#include "CaptureTesting.h"
+#include "PlantsTesting.h"
 #include "TreeCaptures.h"
 
 #include "Scene.h"
@@ -11,7 +13,7 @@ namespace {
 using namespace vistral::capture;
 
 // The demo's tree table: NumLevel of each of its four trees.
-constexpr int kDemoLevels[TREE_COUNT] = {3, 3, 3, 2};
+constexpr int kDemoLevels[kTreeCount] = {3, 3, 3, 2};
 // The demo's full tree's shape.
 constexpr std::int32_t kQuality = 6;
 constexpr float kH = 1.0f;
@@ -36,7 +38,7 @@ const std::vector<CapturedTree>& DemoTrees() {
         OpenGL_CreateList();
         CaptureEnd();
         std::vector<CapturedTree> out;
-        for (int i = 0; i < TREE_COUNT; ++i)
+        for (int i = 0; i < kTreeCount; ++i)
             out.push_back({Replay(Tree[i]), kDemoLevels[i]});
         return out;
     }();

@@ -177,7 +177,7 @@ TreeParams PresetParams(int preset) {
     TreeParams p;
     p.Preset = preset;
     p.Levels = s.NumLevel;
-    p.Quality = SCENE_TREE_QUALITY;
+    p.Quality = kSceneTreeQuality;
     p.HeightFactor = s.H;
     p.Length = s.Len;
     p.Radius = s.Radius;
@@ -201,7 +201,7 @@ ExportModel CaptureScene(const std::filesystem::path& assets) {
     DrawGround();
     builder.AddNode("ground", kOrigin, CaptureEnd());
     builder.NoteWanted("ground");
-    for (int i = 0; i < TREE_COUNT; ++i) {
+    for (int i = 0; i < kTreeCount; ++i) {
         CaptureBegin(CaptureMode::Record);
         TreeDrawingState();
         CaptureReplayList(Tree[i]);

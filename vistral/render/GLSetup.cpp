@@ -15,25 +15,25 @@ float OffY = 0.0f;
 namespace {
 
 // Vertical field of view of the 3D projection, in degrees.
-constexpr double FIELD_OF_VIEW = 45.0;
+constexpr double kFieldOfView = 45.0;
 // Near plane distance of the 3D projection.
-constexpr double NEAR_PLANE = 0.1;
+constexpr double kNearPlane = 0.1;
 // Half the overlay's horizontal extent: x runs from -2 to +2.
-constexpr double OVERLAY_HALF_WIDTH = 2.0;
+constexpr double kOverlayHalfWidth = 2.0;
 // Overlay depth range, near and far.
-constexpr double OVERLAY_NEAR = -2.0;
-constexpr double OVERLAY_FAR = 2.0;
+constexpr double kOverlayNear = -2.0;
+constexpr double kOverlayFar = 2.0;
 
 // The current colour every OpenGL_Init leaves: white at half alpha.
-constexpr GLfloat DEFAULT_COLOUR_R = 1.0f;
-constexpr GLfloat DEFAULT_COLOUR_G = 1.0f;
-constexpr GLfloat DEFAULT_COLOUR_B = 1.0f;
-constexpr GLfloat DEFAULT_COLOUR_A = 0.5f;
+constexpr GLfloat kDefaultColourR = 1.0f;
+constexpr GLfloat kDefaultColourG = 1.0f;
+constexpr GLfloat kDefaultColourB = 1.0f;
+constexpr GLfloat kDefaultColourA = 0.5f;
 // The overlay reference offsets subtracted from q = Height div Width.
-constexpr long double OVERLAY_OFFSET_X = 2.05L;
-constexpr long double OVERLAY_OFFSET_Y = 1.45L;
+constexpr long double kOverlayOffsetX = 2.05L;
+constexpr long double kOverlayOffsetY = 1.45L;
 // Integer factor of the overlay's vertical extent (2 * Height, then / Width).
-constexpr std::int32_t OVERLAY_EXTENT_FACTOR = 2;
+constexpr std::int32_t kOverlayExtentFactor = 2;
 
 // A client of zero width or height (a minimised window) has no aspect ratio: its
 // projections act as for a square one. Negative sizes keep the ordinary arithmetic.
@@ -68,12 +68,12 @@ void OpenGL_Init(double Depth, double A, double R, double G, double B) {
     ResetProjection();
     const double aspect =
         HasNoExtent() ? 1.0 : static_cast<double>(Width) / static_cast<double>(Height);
-    gluPerspective(FIELD_OF_VIEW, aspect, NEAR_PLANE, Depth);
+    gluPerspective(kFieldOfView, aspect, kNearPlane, Depth);
     ResetModelview();
     glClearDepth(Depth);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glColor4f(DEFAULT_COLOUR_R, DEFAULT_COLOUR_G, DEFAULT_COLOUR_B, DEFAULT_COLOUR_A);
+    glColor4f(kDefaultColourR, kDefaultColourG, kDefaultColourB, kDefaultColourA);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
@@ -90,21 +90,21 @@ void OpenGL_I2D(double A, double R, double G, double B) {
     // 32-bit quotient that does not fit, INT_MIN div -1, is then 2^31 instead of a fault.
     const std::int64_t q =
         square ? 1 : static_cast<std::int64_t>(Height) / static_cast<std::int64_t>(Width);
-    OffX = static_cast<float>(static_cast<long double>(q) - OVERLAY_OFFSET_X);
-    OffY = static_cast<float>(static_cast<long double>(q) - OVERLAY_OFFSET_Y);
+    OffX = static_cast<float>(static_cast<long double>(q) - kOverlayOffsetX);
+    OffY = static_cast<float>(static_cast<long double>(q) - kOverlayOffsetY);
     ClearColourAndViewport(A, R, G, B);
     ResetProjection();
-    double bottom = -OVERLAY_HALF_WIDTH;
-    double top = OVERLAY_HALF_WIDTH;
+    double bottom = -kOverlayHalfWidth;
+    double top = kOverlayHalfWidth;
     if (!square) {
         const std::int32_t lowExtent =
-            vistral::CheckedMul(-OVERLAY_EXTENT_FACTOR, Height, "overlay extent -2 * Height");
+            vistral::CheckedMul(-kOverlayExtentFactor, Height, "overlay extent -2 * Height");
         const std::int32_t highExtent =
-            vistral::CheckedMul(OVERLAY_EXTENT_FACTOR, Height, "overlay extent 2 * Height");
+            vistral::CheckedMul(kOverlayExtentFactor, Height, "overlay extent 2 * Height");
         bottom = static_cast<double>(lowExtent) / static_cast<double>(Width);
         top = static_cast<double>(highExtent) / static_cast<double>(Width);
     }
-    glOrtho(-OVERLAY_HALF_WIDTH, OVERLAY_HALF_WIDTH, bottom, top, OVERLAY_NEAR, OVERLAY_FAR);
+    glOrtho(-kOverlayHalfWidth, kOverlayHalfWidth, bottom, top, kOverlayNear, kOverlayFar);
     ResetModelview();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -9,7 +9,7 @@ namespace {
 
 // The processor's pi, extended precision.
 constexpr long double PI_EXTENDED = 3.141592653589793238462643383279502884L;
-constexpr long double HALF_TURN_DEGREES = 180.0L;
+constexpr long double kHalfTurnDegrees = 180.0L;
 
 // Rounds to single precision, the storage type of every vector and matrix element.
 inline float Single(long double value) {
@@ -34,7 +34,7 @@ TGLVector GLVector(double X, double Y, double Z) {
 
 // Degrees to radians, multiplication first.
 float DegToRad(float Degree) {
-    return Single(static_cast<long double>(Degree) * PI_EXTENDED / HALF_TURN_DEGREES);
+    return Single(static_cast<long double>(Degree) * PI_EXTENDED / kHalfTurnDegrees);
 }
 
 // Roll about X, pitch about Y, yaw about Z (radians) as a row-per-axis rotation block.

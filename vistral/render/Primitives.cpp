@@ -18,7 +18,7 @@ inline float Single(long double value) {
 }
 
 // Spheres with up to this many segments keep their column values in a table.
-constexpr std::int32_t CACHED_SEGMENTS = 64;
+constexpr std::int32_t kCachedSegments = 64;
 
 // Direction and texture s of one longitude column.
 struct Column {
@@ -59,8 +59,8 @@ void Sfera(float PX, float PY, float PZ, float Radius, std::int32_t NumCircle, s
     const float MinorStep = NumCircle > 0 ? Single(FULL_TURN / NumCircle) : 0.0f;
     const long double circleDivisor = NumCircle > 0 ? NumCircle : 1;
     // The columns repeat on every band: work them out once when they fit the table.
-    const bool cached = NumCircle <= CACHED_SEGMENTS;
-    Column columns[CACHED_SEGMENTS + 1];
+    const bool cached = NumCircle <= kCachedSegments;
+    Column columns[kCachedSegments + 1];
     for (std::int32_t J = 0; cached && J <= NumCircle; ++J)
         columns[J] = SphereColumn(J, MinorStep, circleDivisor, TSize);
     for (std::int32_t I = 0; I < NumLine; ++I) {

@@ -11,10 +11,10 @@ vistral::RangeArray<float, 0, 3, "LightPosition"> LightPosition = {{0.0f, 0.0f, 
 namespace {
 
 // Sprite fragments pass only with an alpha above this (single precision).
-constexpr GLfloat SPRITE_ALPHA_REFERENCE = 0.4f;
+constexpr GLfloat kSpriteAlphaReference = 0.4f;
 // GL's boolean values for the light model switches.
-constexpr GLint MODEL_SWITCH_ON = 1;
-constexpr GLint MODEL_SWITCH_OFF = 0;
+constexpr GLint kModelSwitchOn = 1;
+constexpr GLint kModelSwitchOff = 0;
 
 } // namespace
 
@@ -34,12 +34,12 @@ void SetGLLight(std::uint32_t NLight, float L0, float L1, float L2, float L3) {
 
 // Two-sided lighting on.
 void TwoSideOn() {
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, MODEL_SWITCH_ON);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, kModelSwitchOn);
 }
 
 // Two-sided lighting off.
 void TwoSideOff() {
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, MODEL_SWITCH_OFF);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, kModelSwitchOff);
 }
 
 // Back faces culled, counter-clockwise winding in front.
@@ -52,7 +52,7 @@ void SetGLRefractive() {
 // Alpha-tested sprites: fragments at or below the reference alpha are dropped.
 void SetGLSprite() {
     glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, SPRITE_ALPHA_REFERENCE);
+    glAlphaFunc(GL_GREATER, kSpriteAlphaReference);
 }
 
 // Back to solid drawing: depth writes on, blending and alpha test off.

@@ -12,7 +12,7 @@ bool GLVert3FEnableEdit = false;
 namespace {
 
 // First slot number of the record.
-constexpr std::int32_t GL_VERT3F_FIRST_SLOT = 1;
+constexpr std::int32_t kGlVert3fFirstSlot = 1;
 
 // Records one vertex in the next slot, transforms it, and sends the result to GL.
 void EditVertex(float X, float Y, float Z) {
@@ -20,7 +20,7 @@ void EditVertex(float X, float Y, float Z) {
     if (rec.GLVert3FCount < rec.GLVert3FMax) ++rec.GLVert3FCount;
     const std::int32_t i = rec.GLVert3FCount;
     // Checked once before any slot is touched, so a bad index writes nothing.
-    vistral::CheckIndex("GLVert3F", i, GL_VERT3F_FIRST_SLOT, GL_VERT3F_SLOTS);
+    vistral::CheckIndex("GLVert3F", i, kGlVert3fFirstSlot, GL_VERT3F_SLOTS);
 
     rec.GLVert3FOffset[i] = TGLVector{X, Y, Z};
     TGLVector& scale = rec.GLVert3FTmpScale[i];

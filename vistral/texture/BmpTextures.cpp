@@ -3,6 +3,8 @@
 
 #include "FileName.h"
 #include "SlotTextures.h"
+
+#include "ByteReader.h"
 #include "win32/Gdi.h"
 #include "win32/Kernel.h"
 #include "win32/User.h"
@@ -18,20 +20,20 @@ std::int32_t GL_Mag_Filter = GL_LINEAR;
 
 namespace {
 
-constexpr std::uint16_t BMP_SIGNATURE = 0x4D42; // "BM", little-endian
+constexpr std::uint16_t kBmpSignature = 0x4D42; // "BM", little-endian
 constexpr std::size_t FILE_HEADER_SIZE = 14;
 constexpr std::size_t INFO_HEADER_SIZE = 40;
-constexpr std::size_t INFO_SIZE_OFFSET = 0;       // biSize within BITMAPINFOHEADER
-constexpr std::size_t INFO_BIT_COUNT_OFFSET = 14; // biBitCount within BITMAPINFOHEADER
-constexpr std::uint32_t CORE_HEADER_SIZE = 12;    // the older OS/2 header
+constexpr std::size_t kInfoSizeOffset = 0;      // biSize within BITMAPINFOHEADER
+constexpr std::size_t kInfoBitCountOffset = 14; // biBitCount within BITMAPINFOHEADER
+constexpr std::uint32_t kCoreHeaderSize = 12;   // the older OS/2 header
 constexpr std::int32_t FORMAT_24 = 24;
 constexpr std::int32_t FORMAT_32 = 32;
-constexpr std::int32_t COMPONENTS_24 = 3;
-constexpr std::int32_t COMPONENTS_32 = 4;
-constexpr GLenum GL_BGRA_FORMAT = 0x80E1; // GL_BGRA_EXT
+constexpr std::int32_t kComponents24 = 3;
+constexpr std::int32_t kComponents32 = 4;
+constexpr GLenum kGlBgraFormat = 0x80E1; // GL_BGRA_EXT
 constexpr UINT BMP_LOAD_FLAGS = LR_LOADFROMFILE | LR_LOADTRANSPARENT | LR_CREATEDIBSECTION;
-constexpr GLint BMP_ROW_ALIGNMENT = 4;
-constexpr std::size_t BYTES_24 = 3;
+constexpr GLint kBmpRowAlignment = 4;
+constexpr std::size_t kBytes24 = 3;
 
 // Reads Count bytes; false when fewer arrive or the read fails.
 bool ReadAll(HANDLE file, std::uint8_t* buffer, DWORD count) {
@@ -39,31 +41,20 @@ bool ReadAll(HANDLE file, std::uint8_t* buffer, DWORD count) {
     return ReadFile(file, buffer, count, &arrived, nullptr) && arrived == count;
 }
 
-// A little-endian 16-bit value.
-std::uint16_t Word16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
-}
-
-// A little-endian 32-bit value.
-std::uint32_t Dword32(const std::uint8_t* at) {
-    return std::uint32_t{at[0]} | (std::uint32_t{at[1]} << 8) | (std::uint32_t{at[2]} << 16) |
-           (std::uint32_t{at[3]} << 24);
-}
-
 // The depth read from an open file, 0 when its headers are short or not usable.
 std::int32_t ProbeOpenFile(HANDLE file) {
     std::uint8_t fileHeader[FILE_HEADER_SIZE];
     if (!ReadAll(file, fileHeader, FILE_HEADER_SIZE)) return 0;
-    if (Word16(fileHeader) != BMP_SIGNATURE) return 0;
+    if (bytes::Le16(fileHeader) != kBmpSignature) return 0;
     std::uint8_t infoHeader[INFO_HEADER_SIZE];
     if (!ReadAll(file, infoHeader, INFO_HEADER_SIZE)) return 0;
-    if (Dword32(infoHeader + INFO_SIZE_OFFSET) == CORE_HEADER_SIZE) return 0;
-    return Word16(infoHeader + INFO_BIT_COUNT_OFFSET);
+    if (bytes::Le32(infoHeader + kInfoSizeOffset) == kCoreHeaderSize) return 0;
+    return bytes::Le16(infoHeader + kInfoBitCountOffset);
 }
 
 // Exchanges blue and red row by row, leaving each row's padding to 4 bytes alone.
 void SwapRowsRGB(std::uint8_t* pixels, std::int32_t width, std::int32_t height) {
-    const std::size_t stride = (static_cast<std::size_t>(width) * BYTES_24 + 3) & ~std::size_t{3};
+    const std::size_t stride = (static_cast<std::size_t>(width) * kBytes24 + 3) & ~std::size_t{3};
     for (std::int32_t row = 0; row < height; ++row)
         SwapRGB(pixels + static_cast<std::size_t>(row) * stride, width);
 }
@@ -85,7 +76,7 @@ std::int32_t GetBMPDepth(const char* BMPFile) {
 // Exchanges the bytes at 3k and 3k + 2 for k from 0 to Size - 1.
 void SwapRGB(std::uint8_t* Data, std::int32_t Size) {
     if (Data == nullptr || Size <= 0) return;
-    for (std::size_t at = 0; at < static_cast<std::size_t>(Size) * BYTES_24; at += BYTES_24) {
+    for (std::size_t at = 0; at < static_cast<std::size_t>(Size) * kBytes24; at += kBytes24) {
         const std::uint8_t first = Data[at];
         Data[at] = Data[at + 2];
         Data[at + 2] = first;
@@ -96,10 +87,10 @@ void SwapRGB(std::uint8_t* Data, std::int32_t Size) {
 void AddMipmapsTexture(std::int32_t Format, std::int32_t Width, std::int32_t Height,
                        const std::uint8_t* Bits) {
     if (Format == FORMAT_24)
-        gluBuild2DMipmaps(GL_TEXTURE_2D, COMPONENTS_24, Width, Height, GL_RGB, GL_UNSIGNED_BYTE,
+        gluBuild2DMipmaps(GL_TEXTURE_2D, kComponents24, Width, Height, GL_RGB, GL_UNSIGNED_BYTE,
                           Bits);
     else if (Format == FORMAT_32)
-        gluBuild2DMipmaps(GL_TEXTURE_2D, COMPONENTS_32, Width, Height, GL_BGRA_FORMAT,
+        gluBuild2DMipmaps(GL_TEXTURE_2D, kComponents32, Width, Height, kGlBgraFormat,
                           GL_UNSIGNED_BYTE, Bits);
 }
 
@@ -125,7 +116,7 @@ void TextureLoadID(const char* BMPFile, std::int32_t Num) {
     vistral::detail::ReleaseReplacedTexture(slot);
     glGenTextures(1, &slot);
     glBindTexture(GL_TEXTURE_2D, slot);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, BMP_ROW_ALIGNMENT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, kBmpRowAlignment);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
@@ -136,10 +127,10 @@ void TextureLoadID(const char* BMPFile, std::int32_t Num) {
 
     if (upload) {
         if (format == FORMAT_24)
-            glTexImage2D(GL_TEXTURE_2D, 0, COMPONENTS_24, info.bmWidth, info.bmHeight, 0, GL_RGB,
+            glTexImage2D(GL_TEXTURE_2D, 0, kComponents24, info.bmWidth, info.bmHeight, 0, GL_RGB,
                          GL_UNSIGNED_BYTE, pixels);
         else
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, info.bmWidth, info.bmHeight, 0, GL_BGRA_FORMAT,
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, info.bmWidth, info.bmHeight, 0, kGlBgraFormat,
                          GL_UNSIGNED_BYTE, pixels);
         if (vistral::detail::IsMipmapFilter(GL_Min_Filter))
             AddMipmapsTexture(format, info.bmWidth, info.bmHeight, pixels);

@@ -9,7 +9,7 @@
 namespace {
 
 // The mip-map filters, in the order the loaders test them.
-constexpr std::int32_t MIPMAP_FILTERS[] = {
+constexpr std::int32_t kMipmapFilters[] = {
     GL_NEAREST_MIPMAP_NEAREST,
     GL_NEAREST_MIPMAP_LINEAR,
     GL_LINEAR_MIPMAP_NEAREST,
@@ -32,7 +32,7 @@ namespace vistral::detail {
 
 // True for the four mip-map minifying filters.
 bool IsMipmapFilter(std::int32_t filter) {
-    for (std::int32_t mipmap : MIPMAP_FILTERS)
+    for (std::int32_t mipmap : kMipmapFilters)
         if (filter == mipmap) return true;
     return false;
 }

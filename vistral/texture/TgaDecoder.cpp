@@ -1,6 +1,7 @@
 // The TGA decoder: the info header and the two bodies, over any source of bytes. Needs
 // neither a file nor a message box nor GL.
 #include "TgaDecoding.h"
+#include "TgaMemory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -35,23 +36,23 @@ using vistral::TGAFailure;
 
 constexpr std::uint32_t GL_RGB_FORMAT = 0x1907;
 constexpr std::uint32_t GL_RGBA_FORMAT = 0x1908;
-constexpr std::uint32_t BITS_24 = 24;
-constexpr std::uint32_t BITS_32 = 32;
+constexpr std::uint32_t kBits24 = 24;
+constexpr std::uint32_t kBits32 = 32;
 constexpr std::uint32_t BITS_PER_BYTE = 8;
 constexpr std::size_t FILE_HEADER_SIZE = sizeof(TTGAHeader::Header);
 constexpr std::size_t INFO_HEADER_SIZE = sizeof(TTGA::Header);
 // Header bytes from 128 up start a run-length packet of (header - 127) pixels.
-constexpr std::uint8_t FIRST_RUN_HEADER = 128;
-constexpr unsigned RUN_BIAS = 127;
-constexpr std::uint64_t LARGEST_IMAGE_SIZE = 0xFFFFFFFFu;
+constexpr std::uint8_t kFirstRunHeader = 128;
+constexpr unsigned kRunBias = 127;
+constexpr std::uint64_t kLargestImageSize = 0xFFFFFFFFu;
 // The most pixels one packet gives (a header byte of 7F or FF), and the fewest bytes a
 // packet takes: its header byte and one pixel.
-constexpr std::uint64_t MOST_PIXELS_PER_PACKET = 128;
-constexpr std::uint64_t PACKET_HEADER_SIZE = 1;
-constexpr std::size_t LARGEST_BYTES_PER_PIXEL = BITS_32 / BITS_PER_BYTE;
+constexpr std::uint64_t kMostPixelsPerPacket = 128;
+constexpr std::uint64_t kPacketHeaderSize = 1;
+constexpr std::size_t kLargestBytesPerPixel = kBits32 / BITS_PER_BYTE;
 
-constexpr const char* CAPTION_ERROR = "ERROR";
-constexpr const char* CAPTION_INVALID_IMAGE = "Invalid Image";
+constexpr const char* kCaptionError = "ERROR";
+constexpr const char* kCaptionInvalidImage = "Invalid Image";
 
 std::size_t BlocksInUse = 0;
 
@@ -89,14 +90,14 @@ TGAFailure ReadInfoHeader(TgaByteSource& source, TGATexture& texture) {
     TGA.Heigh = texture.Height;
     TGA.Bpp = texture.Bpp;
     if (texture.Width == 0 || texture.Height == 0 ||
-        (texture.Bpp != BITS_24 && texture.Bpp != BITS_32))
+        (texture.Bpp != kBits24 && texture.Bpp != kBits32))
         return TGAFailure::InvalidInformation;
-    texture.Typ = texture.Bpp == BITS_24 ? GL_RGB_FORMAT : GL_RGBA_FORMAT;
+    texture.Typ = texture.Bpp == kBits24 ? GL_RGB_FORMAT : GL_RGBA_FORMAT;
     TGA.BytesPerPixel = texture.Bpp / BITS_PER_BYTE;
     // Computed wide so that a size beyond 32 bits is refused, never allocated short.
     const std::uint64_t imageSize =
         std::uint64_t{texture.Width} * TGA.BytesPerPixel * texture.Height;
-    if (imageSize > LARGEST_IMAGE_SIZE) {
+    if (imageSize > kLargestImageSize) {
         TGA.ImageSize = 0;
         return TGAFailure::ImageMemory;
     }
@@ -113,9 +114,8 @@ TGAFailure AllocateImage(TGATexture& texture) {
 // Whether packets in the rest of the source can give PixelCount pixels: each takes at least
 // its header byte and one pixel, and gives at most 128 pixels.
 bool PacketsCanFill(const TgaByteSource& source, std::uint64_t pixelCount) {
-    const std::uint64_t packets = BytesLeft(source) / (PACKET_HEADER_SIZE + TGA.BytesPerPixel);
-    return pixelCount / MOST_PIXELS_PER_PACKET + (pixelCount % MOST_PIXELS_PER_PACKET != 0) <=
-           packets;
+    const std::uint64_t packets = BytesLeft(source) / (kPacketHeaderSize + TGA.BytesPerPixel);
+    return pixelCount / kMostPixelsPerPacket + (pixelCount % kMostPixelsPerPacket != 0) <= packets;
 }
 
 // The packets of a type 10 body, through ColorBuffer into Image. A null Image takes no
@@ -143,14 +143,14 @@ TGAFailure ReadPackets(TgaByteSource& source, std::uint8_t* image, std::uint8_t*
     while (currentPixel != pixelCount) {
         std::uint8_t chunkHeader = 0;
         if (!ReadTgaBytes(source, &chunkHeader, 1)) return TGAFailure::RleHeader;
-        if (chunkHeader < FIRST_RUN_HEADER) {
+        if (chunkHeader < kFirstRunHeader) {
             for (unsigned n = 0; n <= chunkHeader; ++n) {
                 if (!ReadTgaBytes(source, colorBuffer, bytesPerPixel)) return TGAFailure::RawPixel;
                 if (!storePixel()) return TGAFailure::TooManyPixels;
             }
         } else {
             if (!ReadTgaBytes(source, colorBuffer, bytesPerPixel)) return TGAFailure::RunColor;
-            for (unsigned n = 0; n < chunkHeader - RUN_BIAS; ++n)
+            for (unsigned n = 0; n < chunkHeader - kRunBias; ++n)
                 if (!storePixel()) return TGAFailure::TooManyPixels;
         }
     }
@@ -209,7 +209,7 @@ TGAFailure DecodeTgaCompressed(TgaByteSource& source, TGATexture& texture) {
     if (!PacketsCanFill(source, pixelCount)) {
         // The packets cannot be there: read them without any memory to the failure of a
         // file cut short at that point.
-        std::uint8_t pixel[LARGEST_BYTES_PER_PIXEL];
+        std::uint8_t pixel[kLargestBytesPerPixel];
         return ReadPackets(source, nullptr, pixel, pixelCount);
     }
     const TGAFailure memory = AllocateImage(texture);
@@ -265,7 +265,7 @@ const char* TGAFailureText(TGAFailure failure) {
 // The caption of each failure: only a file of the wrong kind has its own.
 const char* TGAFailureCaption(TGAFailure failure) {
     if (failure == TGAFailure::None) return "";
-    return failure == TGAFailure::WrongType ? CAPTION_INVALID_IMAGE : CAPTION_ERROR;
+    return failure == TGAFailure::WrongType ? kCaptionInvalidImage : kCaptionError;
 }
 
 // Decodes a file image held in memory: the same steps as LoadTGA, without messages.

@@ -15,7 +15,7 @@ using vistral::TGAFailure;
 using vistral::detail::TgaByteSource;
 
 constexpr std::size_t FILE_HEADER_SIZE = sizeof(TTGAHeader::Header);
-constexpr unsigned DWORD_BITS = 32;
+constexpr unsigned kDwordBits = 32;
 
 // FTGA as a source of bytes for the decoder, with its size and the bytes read so far.
 TgaByteSource ImageFile{nullptr, nullptr, 0, 0};
@@ -35,7 +35,7 @@ TgaByteSource ImageFileSource() {
     const DWORD low = GetFileSize(FTGA, &high);
     const std::uint64_t size = low == INVALID_FILE_SIZE && high == 0
                                    ? SIZE_MAX
-                                   : (std::uint64_t{high} << DWORD_BITS) | low;
+                                   : (std::uint64_t{high} << kDwordBits) | low;
     return TgaByteSource{ReadImageFile, nullptr, static_cast<std::size_t>(size), 0};
 }
 

@@ -13,8 +13,8 @@ vistral::RangeArray<TGATexture, 0, 200, "TextureTGA2"> TextureTGA2{};
 namespace {
 
 constexpr std::uint32_t BITS_PER_BYTE = 8;
-constexpr std::uint32_t GL_ROW_ALIGNMENT = 4;
-constexpr GLint PACKED_ROW_ALIGNMENT = 1;
+constexpr std::uint32_t kGlRowAlignment = 4;
+constexpr GLint kPackedRowAlignment = 1;
 
 } // namespace
 
@@ -29,7 +29,7 @@ void TextureLoadTGAID(const char* TGAFile, std::int32_t Num) {
     const GLsizei height = static_cast<GLsizei>(slot.Height);
     // The reader's rows lie back to back; GL's default alignment of 4 fits them only when
     // a row is a whole number of 4-byte units.
-    const bool packedRows = (slot.Width * (slot.Bpp / BITS_PER_BYTE)) % GL_ROW_ALIGNMENT != 0;
+    const bool packedRows = (slot.Width * (slot.Bpp / BITS_PER_BYTE)) % kGlRowAlignment != 0;
     GLint previousAlignment = 0;
 
     glEnable(GL_TEXTURE_2D);
@@ -38,7 +38,7 @@ void TextureLoadTGAID(const char* TGAFile, std::int32_t Num) {
     glBindTexture(GL_TEXTURE_2D, slot.TexID);
     if (packedRows) {
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, PACKED_ROW_ALIGNMENT);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, kPackedRowAlignment);
     }
     glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, 0, slot.Typ, GL_UNSIGNED_BYTE,
                  slot.ImageData);

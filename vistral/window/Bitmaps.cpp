@@ -11,28 +11,28 @@ namespace {
 // ---- Loading ----------------------------------------------------------------------------
 
 constexpr UINT BMP_LOAD_FLAGS = LR_LOADFROMFILE | LR_CREATEDIBSECTION;
-constexpr int PALETTE_BITS_LIMIT = 8;
+constexpr int kPaletteBitsLimit = 8;
 
-constexpr UINT PALETTE_ENTRIES = 256;
+constexpr UINT kPaletteEntries = 256;
 
 // A LOGPALETTE with room for all 256 entries.
 struct TFullLogPalette {
     WORD palVersion;
     WORD palNumEntries;
-    PALETTEENTRY palPalEntry[PALETTE_ENTRIES];
+    PALETTEENTRY palPalEntry[kPaletteEntries];
 };
 
 // A palette of the bitmap's colour table; entries the table does not fill stay black.
 HPALETTE ColourTablePalette(HBITMAP bitmap) {
-    RGBQUAD table[PALETTE_ENTRIES] = {};
+    RGBQUAD table[kPaletteEntries] = {};
     HDC dc = CreateCompatibleDC(0);
     HGDIOBJ previous = SelectObject(dc, bitmap);
-    GetDIBColorTable(dc, 0, PALETTE_ENTRIES, table);
+    GetDIBColorTable(dc, 0, kPaletteEntries, table);
 
     TFullLogPalette logical = {};
     logical.palVersion = PALETTE_VERSION;
-    logical.palNumEntries = PALETTE_ENTRIES;
-    for (UINT i = 0; i < PALETTE_ENTRIES; ++i) {
+    logical.palNumEntries = kPaletteEntries;
+    for (UINT i = 0; i < kPaletteEntries; ++i) {
         logical.palPalEntry[i].peRed = table[i].rgbRed;
         logical.palPalEntry[i].peGreen = table[i].rgbGreen;
         logical.palPalEntry[i].peBlue = table[i].rgbBlue;
@@ -46,18 +46,18 @@ HPALETTE ColourTablePalette(HBITMAP bitmap) {
 
 // ---- Region building --------------------------------------------------------------------
 
-constexpr DWORD RGN_HEADER_BYTES = 32;
-constexpr DWORD RGN_RECT_BYTES = 16;
-constexpr DWORD RGN_CAPACITY_STEP = 100;
-constexpr DWORD RGN_BATCH_LIMIT = 2000;
-constexpr LONG EMPTY_BOUND_LOW = 2147483647;
-constexpr int CHANNEL_MAX = 255;
-constexpr WORD DIB_PLANES = 1;
-constexpr WORD DIB_BITS = 32;
-constexpr LONG ROW_ALIGN = 4;
+constexpr DWORD kRgnHeaderBytes = 32;
+constexpr DWORD kRgnRectBytes = 16;
+constexpr DWORD kRgnCapacityStep = 100;
+constexpr DWORD kRgnBatchLimit = 2000;
+constexpr LONG kEmptyBoundLow = 2147483647;
+constexpr int kChannelMax = 255;
+constexpr WORD kDibPlanes = 1;
+constexpr WORD kDibBits = 32;
+constexpr LONG kRowAlign = 4;
 
-static_assert(sizeof(RGNDATAHEADER) == RGN_HEADER_BYTES, "RGNDATA header layout");
-static_assert(sizeof(RECT) == RGN_RECT_BYTES, "RECT layout");
+static_assert(sizeof(RGNDATAHEADER) == kRgnHeaderBytes, "RGNDATA header layout");
+static_assert(sizeof(RECT) == kRgnRectBytes, "RECT layout");
 
 // The rectangle buffer: a movable global block holding an RGNDATA header and its rectangles.
 struct TRectBuffer {
@@ -68,17 +68,17 @@ struct TRectBuffer {
 
 // Bytes of a buffer with room for Capacity rectangles.
 DWORD BufferBytes(DWORD capacity) {
-    return RGN_HEADER_BYTES + RGN_RECT_BYTES * capacity;
+    return kRgnHeaderBytes + kRgnRectBytes * capacity;
 }
 
 // Empties the bounding rectangle: every run added widens it.
 void ResetBound(RECT& bound) {
-    SetRect(&bound, EMPTY_BOUND_LOW, EMPTY_BOUND_LOW, 0, 0);
+    SetRect(&bound, kEmptyBoundLow, kEmptyBoundLow, 0, 0);
 }
 
 // Allocates and locks a buffer of the first capacity with an empty header; false when it cannot.
 bool OpenBuffer(TRectBuffer& buffer) {
-    buffer.Capacity = RGN_CAPACITY_STEP;
+    buffer.Capacity = kRgnCapacityStep;
     buffer.Memory = GlobalAlloc(GMEM_MOVEABLE, BufferBytes(buffer.Capacity));
     if (buffer.Memory == 0) return false;
     buffer.Header = static_cast<RGNDATAHEADER*>(GlobalLock(buffer.Memory));
@@ -87,7 +87,7 @@ bool OpenBuffer(TRectBuffer& buffer) {
         buffer.Memory = 0;
         return false;
     }
-    buffer.Header->dwSize = RGN_HEADER_BYTES;
+    buffer.Header->dwSize = kRgnHeaderBytes;
     buffer.Header->iType = RDH_RECTANGLES;
     buffer.Header->nCount = 0;
     buffer.Header->nRgnSize = 0;
@@ -98,7 +98,7 @@ bool OpenBuffer(TRectBuffer& buffer) {
 // Grows the buffer by one step; false (buffer still valid and locked, or already freed) on failure.
 bool GrowBuffer(TRectBuffer& buffer) {
     GlobalUnlock(buffer.Memory);
-    DWORD capacity = buffer.Capacity + RGN_CAPACITY_STEP;
+    DWORD capacity = buffer.Capacity + kRgnCapacityStep;
     HGLOBAL grown = GlobalReAlloc(buffer.Memory, BufferBytes(capacity), GMEM_MOVEABLE);
     if (grown == 0) {
         // The old block is still ours: lock it again so the caller frees it as usual.
@@ -137,8 +137,7 @@ void FlushBuffer(TRectBuffer& buffer, HRGN& result) {
 // Appends the run X0..X1 of row Y, growing and flushing the buffer as needed; false on failure.
 bool AddRun(TRectBuffer& buffer, HRGN& result, LONG x0, LONG x1, LONG y) {
     if (buffer.Header->nCount >= buffer.Capacity && !GrowBuffer(buffer)) return false;
-    RECT* rects =
-        reinterpret_cast<RECT*>(reinterpret_cast<BYTE*>(buffer.Header) + RGN_HEADER_BYTES);
+    RECT* rects = reinterpret_cast<RECT*>(reinterpret_cast<BYTE*>(buffer.Header) + kRgnHeaderBytes);
     DWORD n = buffer.Header->nCount;
     RECT& rect = rects[vistral::CheckIndex("RegionRects", n, 0,
                                            static_cast<long long>(buffer.Capacity) - 1)];
@@ -149,7 +148,7 @@ bool AddRun(TRectBuffer& buffer, HRGN& result, LONG x0, LONG x1, LONG y) {
     if (x1 > bound.right) bound.right = x1;
     if (y + 1 > bound.bottom) bound.bottom = y + 1;
     buffer.Header->nCount = n + 1;
-    if (buffer.Header->nCount == RGN_BATCH_LIMIT) FlushBuffer(buffer, result);
+    if (buffer.Header->nCount == kRgnBatchLimit) FlushBuffer(buffer, result);
     return true;
 }
 
@@ -162,7 +161,7 @@ struct TColourWindow {
 TColourWindow MakeWindow(COLORREF trans, BYTE tolerance) {
     auto high = [tolerance](int low) {
         int sum = low + tolerance;
-        return sum > CHANNEL_MAX ? CHANNEL_MAX : sum;
+        return sum > kChannelMax ? kChannelMax : sum;
     };
     TColourWindow w;
     w.LowRed = static_cast<int>(trans & 0xFF);
@@ -224,7 +223,7 @@ HBITMAP LoadBMPFromFile(const char* FileName, HPALETTE& Pal) {
     if (bitmap == 0) return 0;
     BITMAP description = {};
     GetObjectA(bitmap, sizeof(description), &description);
-    if (description.bmBitsPixel * description.bmPlanes > PALETTE_BITS_LIMIT) {
+    if (description.bmBitsPixel * description.bmPlanes > kPaletteBitsLimit) {
         HDC screen = GetDC(0);
         Pal = CreateHalftonePalette(screen);
         ReleaseDC(0, screen);
@@ -255,8 +254,8 @@ HRGN BitmapToRegion(const char* BMPName, COLORREF TransColor, BYTE Tolerance) {
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = height; // positive: bottom-up rows
-    info.bmiHeader.biPlanes = DIB_PLANES;
-    info.bmiHeader.biBitCount = DIB_BITS;
+    info.bmiHeader.biPlanes = kDibPlanes;
+    info.bmiHeader.biBitCount = kDibBits;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP copy = CreateDIBSection(work, &info, DIB_RGB_COLORS, &bits, 0, 0);
@@ -274,9 +273,9 @@ HRGN BitmapToRegion(const char* BMPName, COLORREF TransColor, BYTE Tolerance) {
     GetObjectA(copy, sizeof(working), &working);
     LONG rowBytes = working.bmWidthBytes;
     // Never step less than a full row of 32-bit pixels, whatever the description says.
-    LONG minimumRow = vistral::CheckedMul(width, DIB_BITS / 8, "BitmapToRegion row length");
+    LONG minimumRow = vistral::CheckedMul(width, kDibBits / 8, "BitmapToRegion row length");
     if (rowBytes < minimumRow) rowBytes = minimumRow;
-    if (rowBytes % ROW_ALIGN != 0) rowBytes += ROW_ALIGN - rowBytes % ROW_ALIGN;
+    if (rowBytes % kRowAlign != 0) rowBytes += kRowAlign - rowBytes % kRowAlign;
 
     HRGN result = 0;
     TRectBuffer buffer = {};

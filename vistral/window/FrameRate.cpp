@@ -20,12 +20,12 @@ std::int32_t AddIntervalFPS = FPS_INTERVAL;
 namespace {
 
 // Separator and closing text around the rate in the title.
-constexpr char TITLE_RATE_OPEN[] = " - FPS [";
-constexpr char TITLE_RATE_CLOSE[] = "]";
+constexpr char kTitleRateOpen[] = " - FPS [";
+constexpr char kTitleRateClose[] = "]";
 // The lowest rate the title shows.
-constexpr std::int32_t LOWEST_SHOWN_RATE = 1;
+constexpr std::int32_t kLowestShownRate = 1;
 // Steering of ForceFPS is on only above this target.
-constexpr std::int32_t STEERING_THRESHOLD = 1;
+constexpr std::int32_t kSteeringThreshold = 1;
 
 } // namespace
 
@@ -50,20 +50,20 @@ std::int32_t FrameRate(std::int32_t Force, std::int32_t Count, std::int32_t Inte
 // Name, " - FPS [", the decimal rate, "]".
 std::string FrameRateTitle(const char* Name, std::int32_t Rate) {
     std::string title = Name != nullptr ? Name : "";
-    title += TITLE_RATE_OPEN;
+    title += kTitleRateOpen;
     title += std::to_string(Rate);
-    title += TITLE_RATE_CLOSE;
+    title += kTitleRateClose;
     return title;
 }
 
 // Ends one counting interval: shows the rate and starts the next interval.
 void GLFrameRateUpdate() {
     FPSCount = FrameRate(ForceFPS, FPSCount, AddIntervalFPS);
-    if (AddForceFPS > STEERING_THRESHOLD) {
+    if (AddForceFPS > kSteeringThreshold) {
         if (FPSCount < AddForceFPS) ForceFPS = vistral::CheckedAdd(ForceFPS, 1, "ForceFPS");
         if (FPSCount > AddForceFPS) ForceFPS = vistral::CheckedSub(ForceFPS, 1, "ForceFPS");
     }
-    if (FPSCount < LOWEST_SHOWN_RATE) FPSCount = LOWEST_SHOWN_RATE;
+    if (FPSCount < kLowestShownRate) FPSCount = kLowestShownRate;
     const std::string title = FrameRateTitle(SetTitleName, FPSCount);
     SetWindowTextA(HWindow, title.c_str());
     FPSCountStr = std::to_string(FPSCount);

@@ -29,42 +29,39 @@ namespace {
 
 // System cursor resources by cursor kind ARROW..HELP; FILECURSOR's slot is unused.
 const vistral::RangeArray<WORD, ARROW, HELP, "SystemCursors"> SYSTEM_CURSORS = {{
-    32512, // ARROW: IDC_ARROW
-    32513, // IBEAM: IDC_IBEAM
-    32514, // WAIT: IDC_WAIT
-    32515, // CROSS: IDC_CROSS
-    32516, // UPARROW: IDC_UPARROW
-    32640, // SIZE: IDC_SIZE
-    0,     // FILECURSOR: loaded from CursorFile
-    32642, // SIZENWSE: IDC_SIZENWSE
-    32643, // SIZENESW: IDC_SIZENESW
-    32644, // SIZEWE: IDC_SIZEWE
-    32645, // SIZENS: IDC_SIZENS
-    32646, // SIZEALL: IDC_SIZEALL
-    32648, // NOCURSOR: IDC_NO
-    32649, // HAND: IDC_HAND
-    32650, // APPSTARTING: IDC_APPSTARTING
-    32651, // HELP: IDC_HELP
+    OCR_NORMAL,      // ARROW
+    OCR_IBEAM,       // IBEAM
+    OCR_WAIT,        // WAIT
+    OCR_CROSS,       // CROSS
+    OCR_UP,          // UPARROW
+    OCR_SIZE,        // SIZE
+    0,               // FILECURSOR: loaded from CursorFile
+    OCR_SIZENWSE,    // SIZENWSE
+    OCR_SIZENESW,    // SIZENESW
+    OCR_SIZEWE,      // SIZEWE
+    OCR_SIZENS,      // SIZENS
+    OCR_SIZEALL,     // SIZEALL
+    OCR_NO,          // NOCURSOR
+    OCR_HAND,        // HAND
+    OCR_APPSTARTING, // APPSTARTING
+    OCR_HELP,        // HELP
 }};
-// IDI_APPLICATION and IDC_ARROW resource numbers.
-constexpr WORD APPLICATION_ICON_ID = 32512;
-constexpr WORD ARROW_CURSOR_ID = 32512;
 
 // Record sizes as the pixel-format request states them.
-constexpr WORD PIXEL_FORMAT_SIZE = sizeof(PIXELFORMATDESCRIPTOR);
-constexpr WORD PIXEL_FORMAT_VERSION = 1;
+constexpr WORD kPixelFormatSize = sizeof(PIXELFORMATDESCRIPTOR);
+constexpr WORD kPixelFormatVersion = 1;
 
 // Colour-depth requests fit the descriptor's byte fields.
-constexpr std::int32_t LOWEST_BITS = 0;
-constexpr std::int32_t HIGHEST_BITS = 255;
+constexpr std::int32_t kLowestBits = 0;
+constexpr std::int32_t kHighestBits = 255;
 
 // What went wrong in WindowInit.
-constexpr int INIT_OK = 0;
-constexpr int INIT_NO_FORMAT = 1;
-constexpr int INIT_NO_CONTEXT = 2;
+constexpr int kInitOk = 0;
+constexpr int kInitNoFormat = 1;
+constexpr int kInitNoContext = 2;
 
 // Exit code of a fatal start-up error: the program always ends normally.
-constexpr int FATAL_EXIT_CODE = 0;
+constexpr int kFatalExitCode = 0;
 
 // The cursor of the "GLWindow" class for the kind chosen; null for unknown kinds.
 HCURSOR ClassCursor() {
@@ -75,7 +72,7 @@ HCURSOR ClassCursor() {
 
 // The icon of the "GLWindow" class for the kind chosen; null for unknown kinds.
 HICON ClassIcon() {
-    if (SetTypeIcon == GENERIC) return LoadIconA(0, MAKEINTRESOURCEA(APPLICATION_ICON_ID));
+    if (SetTypeIcon == GENERIC) return LoadIconA(0, IDI_APPLICATION);
     if (SetTypeIcon == FILEICON) return LoadCursorFromFileA(IconFile);
     return 0;
 }
@@ -92,12 +89,12 @@ void RegisterImageButtonClass() {
     WindowClassEx.cbClsExtra = 0;
     WindowClassEx.cbWndExtra = 0;
     WindowClassEx.hInstance = GetModuleHandleA(nullptr);
-    WindowClassEx.hIcon = LoadIconA(0, MAKEINTRESOURCEA(APPLICATION_ICON_ID));
-    WindowClassEx.hCursor = LoadCursorA(0, MAKEINTRESOURCEA(ARROW_CURSOR_ID));
+    WindowClassEx.hIcon = LoadIconA(0, IDI_APPLICATION);
+    WindowClassEx.hCursor = LoadCursorA(0, IDC_ARROW);
     WindowClassEx.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     WindowClassEx.lpszMenuName = nullptr;
     WindowClassEx.lpszClassName = IMAGEBUTTON_CLASS_NAME;
-    WindowClassEx.hIconSm = LoadIconA(0, MAKEINTRESOURCEA(APPLICATION_ICON_ID));
+    WindowClassEx.hIconSm = LoadIconA(0, IDI_APPLICATION);
     RegisterClassExA(&WindowClassEx);
 }
 
@@ -107,11 +104,11 @@ namespace vistral::detail {
 
 // The pixel-format request for a colour depth: every depth-like field asks for Bits.
 PIXELFORMATDESCRIPTOR GLWindowPixelFormat(std::int32_t bits, std::int32_t extraFlags) {
-    vistral::CheckIndex("Bits", bits, LOWEST_BITS, HIGHEST_BITS);
+    vistral::CheckIndex("Bits", bits, kLowestBits, kHighestBits);
     PIXELFORMATDESCRIPTOR pfd = {};
     const BYTE depth = static_cast<BYTE>(bits);
-    pfd.nSize = PIXEL_FORMAT_SIZE;
-    pfd.nVersion = PIXEL_FORMAT_VERSION;
+    pfd.nSize = kPixelFormatSize;
+    pfd.nVersion = kPixelFormatVersion;
     pfd.dwFlags = static_cast<DWORD>(extraFlags) | GL_WINDOW_PIXEL_FLAGS;
     pfd.iPixelType = PFD_TYPE_RGBA;
     pfd.cColorBits = depth;
@@ -129,7 +126,7 @@ PIXELFORMATDESCRIPTOR GLWindowPixelFormat(std::int32_t bits, std::int32_t extraF
 // Shows the message and ends the process normally.
 void ThrowError(const char* PCErrorMessage) {
     MessageBoxA(0, PCErrorMessage, ERROR_CAPTION, MB_OK);
-    std::exit(FATAL_EXIT_CODE);
+    std::exit(kFatalExitCode);
 }
 
 // Stores the class settings and resets the engine switches the window relies on.
@@ -193,16 +190,16 @@ HWND WindowCreate(const char* PCApplicationName) {
 // Takes the device context, chooses and sets the pixel format, makes a context current.
 bool WindowInit(HWND HParent) {
     DCWindow = GetDC(HParent);
-    int error = INIT_OK;
+    int error = kInitOk;
     const PIXELFORMATDESCRIPTOR pfd =
         vistral::detail::GLWindowPixelFormat(Bits, PIXEL_FORMAT_FLAGS);
     const int format = ChoosePixelFormat(DCWindow, &pfd);
-    if (format == 0) error = INIT_NO_FORMAT;
+    if (format == 0) error = kInitNoFormat;
     SetPixelFormat(DCWindow, format, &pfd);
     RCWindow = wglCreateContext(DCWindow);
-    if (RCWindow == 0) error = INIT_NO_CONTEXT;
+    if (RCWindow == 0) error = kInitNoContext;
     wglMakeCurrent(DCWindow, RCWindow);
-    return error == INIT_OK;
+    return error == kInitOk;
 }
 
 // Registers the classes, creates the window and its GL context; fatal on any failure.

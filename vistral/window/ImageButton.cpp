@@ -10,29 +10,29 @@ const char* BMPType = "";
 
 namespace {
 
-constexpr const char* NORMAL_PROP = "NORMALBITMAP";
-constexpr const char* HOVER_PROP = "HOVERBITMAP";
-constexpr const char* PRESS_PROP = "PRESSBITMAP";
-constexpr const char* MODE_PROP = "HOVERMODEBYTE";
-constexpr const char* REGION_PROP = "HOVERBUTTONREGION";
+constexpr const char* kNormalProp = "NORMALBITMAP";
+constexpr const char* kHoverProp = "HOVERBITMAP";
+constexpr const char* kPressProp = "PRESSBITMAP";
+constexpr const char* kModeProp = "HOVERMODEBYTE";
+constexpr const char* kRegionProp = "HOVERBUTTONREGION";
 
-constexpr const char* NORMAL_SUFFIX = "N.BMP";
-constexpr const char* HOVER_SUFFIX = "H.BMP";
-constexpr const char* PRESS_SUFFIX = "P.BMP";
+constexpr const char* kNormalSuffix = "N.BMP";
+constexpr const char* kHoverSuffix = "H.BMP";
+constexpr const char* kPressSuffix = "P.BMP";
 
-constexpr COLORREF SHAPE_TRANSPARENT = 0x00FF00FF; // magenta
-constexpr BYTE SHAPE_TOLERANCE = 1;
+constexpr COLORREF kShapeTransparent = 0x00FF00FF; // magenta
+constexpr BYTE kShapeTolerance = 1;
 
-constexpr HANDLE MODE_NORMAL = 1;
-constexpr HANDLE MODE_HOVER = 2;
-constexpr HANDLE MODE_PRESSED = 3;
+constexpr HANDLE kModeNormal = 1;
+constexpr HANDLE kModeHover = 2;
+constexpr HANDLE kModePressed = 3;
 
 // The button is placed as if its parent had a 3-pixel left frame and a 19-pixel top frame
 // with caption.
-constexpr LONG PARENT_FRAME_LEFT = 3;
-constexpr LONG PARENT_FRAME_TOP = 19;
+constexpr LONG kParentFrameLeft = 3;
+constexpr LONG kParentFrameTop = 19;
 
-constexpr WPARAM HELD_BUTTONS = MK_LBUTTON | MK_RBUTTON;
+constexpr WPARAM kHeldButtons = MK_LBUTTON | MK_RBUTTON;
 
 // What was selected into a picture context, so the button can give it back and free it.
 struct TPictureSelection {
@@ -99,13 +99,13 @@ void Repaint(HWND wnd) {
 
 // Sets the button state.
 void SetMode(HWND wnd, HANDLE mode) {
-    SetPropA(wnd, MODE_PROP, mode);
+    SetPropA(wnd, kModeProp, mode);
 }
 
 // Creation: size and place the button, load the three pictures, clip it to the shape.
 void OnCreate(HWND wnd) {
     HPALETTE normalPalette = 0;
-    HBITMAP normal = LoadBMPFromFile(PictureName(NORMAL_SUFFIX).c_str(), normalPalette);
+    HBITMAP normal = LoadBMPFromFile(PictureName(kNormalSuffix).c_str(), normalPalette);
     BITMAP picture = {};
     const bool sized = normal != 0 && GetObjectA(normal, sizeof(picture), &picture) != 0;
 
@@ -116,31 +116,31 @@ void OnCreate(HWND wnd) {
     // Without a normal picture the button keeps the size it was created with.
     const LONG width = sized ? picture.bmWidth : button.right - button.left;
     const LONG height = sized ? picture.bmHeight : button.bottom - button.top;
-    MoveWindow(wnd, button.left - parent.left - PARENT_FRAME_LEFT,
-               button.top - parent.top - PARENT_FRAME_TOP, width, height, FALSE);
+    MoveWindow(wnd, button.left - parent.left - kParentFrameLeft,
+               button.top - parent.top - kParentFrameTop, width, height, FALSE);
 
-    SetPropA(wnd, NORMAL_PROP, MakePictureContext(normal, normalPalette));
-    SetPropA(wnd, HOVER_PROP, LoadPictureContext(HOVER_SUFFIX));
-    SetPropA(wnd, PRESS_PROP, LoadPictureContext(PRESS_SUFFIX));
-    SetMode(wnd, MODE_NORMAL);
+    SetPropA(wnd, kNormalProp, MakePictureContext(normal, normalPalette));
+    SetPropA(wnd, kHoverProp, LoadPictureContext(kHoverSuffix));
+    SetPropA(wnd, kPressProp, LoadPictureContext(kPressSuffix));
+    SetMode(wnd, kModeNormal);
 
-    std::string shapeName = PictureName(NORMAL_SUFFIX);
-    HRGN clip = BitmapToRegion(shapeName.c_str(), SHAPE_TRANSPARENT, SHAPE_TOLERANCE);
+    std::string shapeName = PictureName(kNormalSuffix);
+    HRGN clip = BitmapToRegion(shapeName.c_str(), kShapeTransparent, kShapeTolerance);
     if (clip != 0) {
         // The window system owns the clip region; hit tests use a copy of their own.
         SetWindowRgn(wnd, clip, FALSE);
-        SetPropA(wnd, REGION_PROP,
-                 BitmapToRegion(shapeName.c_str(), SHAPE_TRANSPARENT, SHAPE_TOLERANCE));
+        SetPropA(wnd, kRegionProp,
+                 BitmapToRegion(shapeName.c_str(), kShapeTransparent, kShapeTolerance));
     }
 }
 
 // Destruction: drop the state and the hit region, free the three picture contexts.
 void OnDestroy(HWND wnd) {
-    RemovePropA(wnd, MODE_PROP);
-    HRGN region = GetPropA(wnd, REGION_PROP);
+    RemovePropA(wnd, kModeProp);
+    HRGN region = GetPropA(wnd, kRegionProp);
     if (region != 0) DeleteObject(region);
-    RemovePropA(wnd, REGION_PROP);
-    for (const char* prop : {PRESS_PROP, HOVER_PROP, NORMAL_PROP}) {
+    RemovePropA(wnd, kRegionProp);
+    for (const char* prop : {kPressProp, kHoverProp, kNormalProp}) {
         HDC dc = GetPropA(wnd, prop);
         if (dc != 0) FreePictureContext(dc);
         RemovePropA(wnd, prop);
@@ -151,11 +151,11 @@ void OnDestroy(HWND wnd) {
 void OnPaint(HWND wnd) {
     RECT bounds = {};
     GetWindowRect(wnd, &bounds);
-    HANDLE mode = GetPropA(wnd, MODE_PROP);
+    HANDLE mode = GetPropA(wnd, kModeProp);
     HDC picture = 0;
-    if (mode == MODE_NORMAL) picture = GetPropA(wnd, NORMAL_PROP);
-    if (mode == MODE_HOVER) picture = GetPropA(wnd, HOVER_PROP);
-    if (mode == MODE_PRESSED) picture = GetPropA(wnd, PRESS_PROP);
+    if (mode == kModeNormal) picture = GetPropA(wnd, kNormalProp);
+    if (mode == kModeHover) picture = GetPropA(wnd, kHoverProp);
+    if (mode == kModePressed) picture = GetPropA(wnd, kPressProp);
     PAINTSTRUCT paint = {};
     HDC target = BeginPaint(wnd, &paint);
     // Without a picture the paint is still validated, so it is not asked for again and again.
@@ -167,19 +167,19 @@ void OnPaint(HWND wnd) {
 
 // Motion: entering the shape hovers (or presses, with a button held); leaving it resets.
 void OnMouseMove(HWND wnd, WPARAM keys, LPARAM position) {
-    HRGN region = GetPropA(wnd, REGION_PROP);
-    HANDLE mode = GetPropA(wnd, MODE_PROP);
+    HRGN region = GetPropA(wnd, kRegionProp);
+    HANDLE mode = GetPropA(wnd, kModeProp);
     if (region == 0 || mode == 0) return;
     // Unsigned halves: positions left of or above the button (while captured) fall outside.
     int x = LOWORD(static_cast<std::uintptr_t>(position));
     int y = HIWORD(static_cast<std::uintptr_t>(position));
     if (PtInRegion(region, x, y)) {
-        if (mode != MODE_NORMAL) return;
-        SetMode(wnd, (keys & HELD_BUTTONS) != 0 ? MODE_PRESSED : MODE_HOVER);
+        if (mode != kModeNormal) return;
+        SetMode(wnd, (keys & kHeldButtons) != 0 ? kModePressed : kModeHover);
         SetCapture(wnd);
         Repaint(wnd);
     } else {
-        SetMode(wnd, MODE_NORMAL);
+        SetMode(wnd, kModeNormal);
         ReleaseCapture();
         Repaint(wnd);
     }
@@ -188,15 +188,15 @@ void OnMouseMove(HWND wnd, WPARAM keys, LPARAM position) {
 // Left press: capture the mouse and show the pressed picture.
 void OnLeftDown(HWND wnd) {
     SetCapture(wnd);
-    SetMode(wnd, MODE_PRESSED);
+    SetMode(wnd, kModePressed);
     Repaint(wnd);
 }
 
 // Left release: a press that stayed on the shape notifies the parent.
 void OnLeftUp(HWND wnd) {
-    if (GetPropA(wnd, MODE_PROP) == MODE_PRESSED)
+    if (GetPropA(wnd, kModeProp) == kModePressed)
         PostMessageA(GetParent(wnd), WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(wnd)), 0);
-    SetMode(wnd, MODE_NORMAL);
+    SetMode(wnd, kModeNormal);
     ReleaseCapture();
     Repaint(wnd);
 }

@@ -11,8 +11,7 @@ TStatusEdges Edges = {};
 
 namespace {
 
-// WS_CHILD | WS_VISIBLE.
-constexpr LONG STATUS_BAR_STYLE = 0x50000000;
+constexpr LONG kStatusBarStyle = WS_CHILD | WS_VISIBLE;
 
 // Writes the bar's initial text and zeros over the whole of FileName.
 void ResetFileName() {
@@ -25,7 +24,7 @@ void ResetFileName() {
 // Creates the bar and hands it the parts' right edges.
 HWND CreateStatusBar(HWND Parent) {
     ResetFileName();
-    AWnd = CreateStatusWindowA(STATUS_BAR_STYLE, FileName.Items, Parent, STATUS_BAR_ID);
+    AWnd = CreateStatusWindowA(kStatusBarStyle, FileName.Items, Parent, STATUS_BAR_ID);
     if (AWnd != 0) {
         vistral::CheckIndex("MaxStatusItem", MaxStatusItem, 0, MAX_STATUS_ITEMS);
         for (std::int32_t i = 1; i <= MaxStatusItem; ++i)

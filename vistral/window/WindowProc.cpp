@@ -12,7 +12,7 @@ WNDPROC GetInputCommand = nullptr;
 namespace {
 
 // System commands carry flags in their low four bits.
-constexpr WPARAM SYSCOMMAND_MASK = 0xFFF0;
+constexpr WPARAM kSyscommandMask = 0xFFF0;
 
 // True when a key message's code has an entry in the key table.
 bool InKeyTable(WPARAM code) {
@@ -84,7 +84,7 @@ LRESULT GLWndProc(HWND Window, UINT AMessage, WPARAM WParam, LPARAM LParam) {
             GetInputCommand(Window, AMessage, WParam, LParam);
         return 0;
     case WM_SYSCOMMAND: {
-        const WPARAM command = WParam & SYSCOMMAND_MASK;
+        const WPARAM command = WParam & kSyscommandMask;
         // The screen saver and monitor power-down would blank a running view.
         if (command == SC_SCREENSAVE || command == SC_MONITORPOWER) return 0;
         break;

@@ -126,8 +126,6 @@ bool CaptureActive();
 bool CaptureReplayList(GLuint list);
 // The texture object `name` as the capture knows it; null when it never saw it.
 const CaptureTexture* CaptureFindTexture(GLuint name);
-// Forgets everything: textures, lists, names and tracked state (for tests).
-void CaptureReset();
 
 } // namespace vistral::capture
 

@@ -1,4 +1,4 @@
-// Common controls: the status window (platform/src/StatusWindow*).
+// Common controls: the status window (platform/src/core/StatusWindow*).
 // Our own declarations with the platform's published values.
 #pragma once
 
@@ -42,7 +42,4 @@ constexpr int STATUS_BAR_HEIGHT = 22;
 // - SB_GETPARTS: copies up to wParam edges to lParam; returns the number of parts.
 // Text is drawn with DejaVu Sans (fonts-dejavu-core) through SDL_ttf.
 HWND CreateStatusWindowA(LONG style, LPCSTR text, HWND parent, UINT id);
-// Nothing to prepare here; kept for programs that call it.
-void InitCommonControls();
-
 #pragma GCC visibility pop

@@ -1,5 +1,5 @@
 // GDI: device contexts, DIB sections, BMP loading, bitmaps, palettes, regions, brushes, BitBlt
-// (platform/src/Gdi*)
+// (platform/src/core/Gdi*)
 #pragma once
 
 #include "win32/Types.h"
@@ -259,11 +259,4 @@ HBRUSH CreateSolidBrush(COLORREF color);
 // Fills a rectangle of a DC's pixels with a brush (a null brush paints nothing). As on the
 // platform, COLOR_xxx + 1 stands for the system colour brush. Returns nonzero on success.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
-
-// ---- Leak checks ------------------------------------------------------------------------
-// Live GDI objects a program created and has not released: bitmaps, palettes, regions,
-// brushes and memory DCs. Stock objects, system-colour brushes and window DCs are not
-// counted.
-std::size_t GdiObjectCount();
-
 #pragma GCC visibility pop

@@ -58,7 +58,4 @@ constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 // Closes a file from CreateFileA; FALSE for anything else.
 BOOL CloseHandle(HANDLE object);
-// How many files opened with CreateFileA are still open (for leak checks in tests).
-std::size_t OpenFileCount();
-
 #pragma GCC visibility pop

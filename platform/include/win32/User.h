@@ -1,5 +1,5 @@
 // Windows, classes, messages, input, cursors, icons, message boxes, properties, painting
-// (platform/src/Window*, Message*, Input*, Cursor*, Sdl*).
+// (platform/src/core/Window*, Message*, Input*, Cursor*; sdl/ for the native side).
 // Our own declarations with the platform's published values. Where the platform's
 // behaviour is open or unsafe, the comment says what this layer does.
 #pragma once
@@ -202,10 +202,10 @@ constexpr LPARAM KEYDATA_EXTENDED = 1 << 24;
 constexpr LPARAM KEYDATA_WAS_DOWN = 1 << 30;
 constexpr LPARAM KEYDATA_RELEASED = static_cast<LPARAM>(1u << 31);
 
-// Key state from this layer's own record of the input it delivered: bit 15 set while
-// the key is down; bit 0 toggles at each press. Codes outside 0..255 read 0.
+// Key state from this layer's own record of the input messages taken from the queue:
+// bit 15 set while the key is down; bit 0 toggles at each press. Codes outside 0..255
+// read 0.
 std::int16_t GetKeyState(int virtualKey);
-std::int16_t GetAsyncKeyState(int virtualKey);
 
 // ---- Window styles ----------------------------------------------------------------------
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -363,7 +363,6 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
 // Outer rectangle for a client rectangle under this layer's own frame metrics.
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 
 // Window record fields.
@@ -416,8 +415,6 @@ LRESULT DispatchMessageA(const MSG* msg);
 // WM_CLOSE and SC_MINIMIZE/SC_RESTORE minimise and restore, Alt+F4 (WM_SYSKEYDOWN) asks to
 // close, WM_NCCREATE returns TRUE; everything else returns 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Procedure call helper: CallWindowProcA(Proc, ...) is Proc(...).
-LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Timers -----------------------------------------------------------------------------
 using UINT_PTR = std::uintptr_t;
@@ -448,7 +445,6 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // Marks a rectangle (the whole client area for null) for repainting. A null window
 // marks every top-level window, as the platform does.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
-BOOL ValidateRect(HWND window, const RECT* rect);
 
 // A DC for the window: for a top-level window it stands for the GL drawable; for a child,
 // its surface; for a null window, the screen. Release with ReleaseDC. DCs still held when
@@ -471,8 +467,6 @@ BOOL SetCursorPos(int x, int y);
 // The top-level window that has the keyboard focus (0 when none of ours has).
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND window);
-HWND GetFocus();
-HWND SetFocus(HWND window);
 
 // ---- System metrics ---------------------------------------------------------------------
 constexpr int SM_CXSCREEN = 0;
@@ -496,32 +490,56 @@ constexpr int SM_CMOUSEBUTTONS = 43;
 int GetSystemMetrics(int index);
 
 // ---- Cursors and icons ------------------------------------------------------------------
-inline const LPCSTR IDC_ARROW = MAKEINTRESOURCEA(32512);
-inline const LPCSTR IDC_IBEAM = MAKEINTRESOURCEA(32513);
-inline const LPCSTR IDC_WAIT = MAKEINTRESOURCEA(32514);
-inline const LPCSTR IDC_CROSS = MAKEINTRESOURCEA(32515);
-inline const LPCSTR IDC_UPARROW = MAKEINTRESOURCEA(32516);
-inline const LPCSTR IDC_SIZE = MAKEINTRESOURCEA(32640);
-inline const LPCSTR IDC_ICON = MAKEINTRESOURCEA(32641);
-inline const LPCSTR IDC_SIZENWSE = MAKEINTRESOURCEA(32642);
-inline const LPCSTR IDC_SIZENESW = MAKEINTRESOURCEA(32643);
-inline const LPCSTR IDC_SIZEWE = MAKEINTRESOURCEA(32644);
-inline const LPCSTR IDC_SIZENS = MAKEINTRESOURCEA(32645);
-inline const LPCSTR IDC_SIZEALL = MAKEINTRESOURCEA(32646);
-inline const LPCSTR IDC_NO = MAKEINTRESOURCEA(32648);
-inline const LPCSTR IDC_HAND = MAKEINTRESOURCEA(32649);
-inline const LPCSTR IDC_APPSTARTING = MAKEINTRESOURCEA(32650);
-inline const LPCSTR IDC_HELP = MAKEINTRESOURCEA(32651);
+// The numbers of the system cursors (OCR_) and icons (OIC_), behind IDC_ and IDI_.
+constexpr WORD OCR_NORMAL = 32512;
+constexpr WORD OCR_IBEAM = 32513;
+constexpr WORD OCR_WAIT = 32514;
+constexpr WORD OCR_CROSS = 32515;
+constexpr WORD OCR_UP = 32516;
+constexpr WORD OCR_SIZE = 32640;
+constexpr WORD OCR_ICON = 32641;
+constexpr WORD OCR_SIZENWSE = 32642;
+constexpr WORD OCR_SIZENESW = 32643;
+constexpr WORD OCR_SIZEWE = 32644;
+constexpr WORD OCR_SIZENS = 32645;
+constexpr WORD OCR_SIZEALL = 32646;
+constexpr WORD OCR_NO = 32648;
+constexpr WORD OCR_HAND = 32649;
+constexpr WORD OCR_APPSTARTING = 32650;
+constexpr WORD OCR_HELP = 32651;
+constexpr WORD OIC_SAMPLE = 32512;
+constexpr WORD OIC_HAND = 32513;
+constexpr WORD OIC_QUES = 32514;
+constexpr WORD OIC_BANG = 32515;
+constexpr WORD OIC_NOTE = 32516;
+constexpr WORD OIC_WINLOGO = 32517;
 
-inline const LPCSTR IDI_APPLICATION = MAKEINTRESOURCEA(32512);
-inline const LPCSTR IDI_HAND = MAKEINTRESOURCEA(32513);
+inline const LPCSTR IDC_ARROW = MAKEINTRESOURCEA(OCR_NORMAL);
+inline const LPCSTR IDC_IBEAM = MAKEINTRESOURCEA(OCR_IBEAM);
+inline const LPCSTR IDC_WAIT = MAKEINTRESOURCEA(OCR_WAIT);
+inline const LPCSTR IDC_CROSS = MAKEINTRESOURCEA(OCR_CROSS);
+inline const LPCSTR IDC_UPARROW = MAKEINTRESOURCEA(OCR_UP);
+inline const LPCSTR IDC_SIZE = MAKEINTRESOURCEA(OCR_SIZE);
+inline const LPCSTR IDC_ICON = MAKEINTRESOURCEA(OCR_ICON);
+inline const LPCSTR IDC_SIZENWSE = MAKEINTRESOURCEA(OCR_SIZENWSE);
+inline const LPCSTR IDC_SIZENESW = MAKEINTRESOURCEA(OCR_SIZENESW);
+inline const LPCSTR IDC_SIZEWE = MAKEINTRESOURCEA(OCR_SIZEWE);
+inline const LPCSTR IDC_SIZENS = MAKEINTRESOURCEA(OCR_SIZENS);
+inline const LPCSTR IDC_SIZEALL = MAKEINTRESOURCEA(OCR_SIZEALL);
+inline const LPCSTR IDC_NO = MAKEINTRESOURCEA(OCR_NO);
+inline const LPCSTR IDC_HAND = MAKEINTRESOURCEA(OCR_HAND);
+inline const LPCSTR IDC_APPSTARTING = MAKEINTRESOURCEA(OCR_APPSTARTING);
+inline const LPCSTR IDC_HELP = MAKEINTRESOURCEA(OCR_HELP);
+
+inline const LPCSTR IDI_APPLICATION = MAKEINTRESOURCEA(OIC_SAMPLE);
+inline const LPCSTR IDI_HAND = MAKEINTRESOURCEA(OIC_HAND);
 inline const LPCSTR IDI_ERROR = IDI_HAND;
-inline const LPCSTR IDI_QUESTION = MAKEINTRESOURCEA(32514);
-inline const LPCSTR IDI_EXCLAMATION = MAKEINTRESOURCEA(32515);
+inline const LPCSTR IDI_QUESTION = MAKEINTRESOURCEA(OIC_QUES);
+inline const LPCSTR IDI_EXCLAMATION = MAKEINTRESOURCEA(OIC_BANG);
 inline const LPCSTR IDI_WARNING = IDI_EXCLAMATION;
-inline const LPCSTR IDI_ASTERISK = MAKEINTRESOURCEA(32516);
+inline const LPCSTR IDI_ASTERISK = MAKEINTRESOURCEA(OIC_NOTE);
 inline const LPCSTR IDI_INFORMATION = IDI_ASTERISK;
-inline const LPCSTR IDI_WINLOGO = MAKEINTRESOURCEA(32517);
+inline const LPCSTR IDI_WINLOGO = MAKEINTRESOURCEA(OIC_WINLOGO);
 
 // A system cursor by IDC_ identifier with a null instance (the same handle each time);
 // 0 for a non-null instance or an unknown identifier.
@@ -536,6 +554,4 @@ HCURSOR LoadCursorFromFileA(LPCSTR fileName);
 HCURSOR SetCursor(HCURSOR cursor);
 // Releases a file cursor (system cursors stay); FALSE for a bad handle.
 BOOL DestroyCursor(HCURSOR cursor);
-BOOL DestroyIcon(HICON icon);
-
 #pragma GCC visibility pop

@@ -1,4 +1,4 @@
-// Pixel formats, GL contexts and the buffer swap (platform/src/Wgl*, Sdl*).
+// Pixel formats, GL contexts and the buffer swap (platform/src/core/Wgl*, sdl/SdlVideo*).
 // Our own declarations with the platform's published values.
 #pragma once
 

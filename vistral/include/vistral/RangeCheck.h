@@ -18,7 +18,8 @@ namespace vistral {
 template <std::size_t N> struct ArrayName {
     char Text[N];
     constexpr ArrayName(const char (&text)[N]) {
-        for (std::size_t i = 0; i < N; ++i) Text[i] = text[i];
+        for (std::size_t i = 0; i < N; ++i)
+            Text[i] = text[i];
     }
 };
 

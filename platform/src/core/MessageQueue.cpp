@@ -14,6 +14,10 @@ namespace {
 
 // Bits 0 to 15 of a key message's lParam: how many presses the message stands for.
 constexpr LPARAM kRepeatCountMask = 0xFFFF;
+// GetKeyState's high bit: the key is down.
+constexpr int kKeyDownBit = 0x8000;
+// The command bits of WM_SYSCOMMAND's wParam; the low four bits are the system's own.
+constexpr WPARAM kSysCommandMask = 0xFFF0;
 
 struct QueueState {
     std::deque<MSG> Posted;
@@ -214,8 +218,8 @@ BOOL GetMessageA(MSG* msg, HWND h, UINT low, UINT high) {
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || msg->message != WM_KEYDOWN) return FALSE;
-    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool shift = (GetKeyState(VK_SHIFT) & kKeyDownBit) != 0;
+    const bool control = (GetKeyState(VK_CONTROL) & kKeyDownBit) != 0;
     const int c = CharacterOfKey(static_cast<int>(msg->wParam), shift, control);
     if (c == 0) return FALSE;
     PostToQueue(msg->hwnd, WM_CHAR, static_cast<WPARAM>(c), msg->lParam);
@@ -225,10 +229,6 @@ BOOL TranslateMessage(const MSG* msg) {
 LRESULT DispatchMessageA(const MSG* msg) {
     if (!msg || msg->hwnd == 0) return 0;
     return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-LRESULT CallWindowProcA(WNDPROC proc, HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-    return proc ? proc(h, message, wParam, lParam) : 0;
 }
 
 LRESULT DefWindowProcA(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -258,7 +258,7 @@ LRESULT DefWindowProcA(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
             SendMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSCOMMAND:
-        switch (wParam & 0xFFF0) {
+        switch (wParam & kSysCommandMask) {
         case SC_CLOSE:
             SendMessageA(h, WM_CLOSE, 0, 0);
             break;

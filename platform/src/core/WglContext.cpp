@@ -35,8 +35,8 @@ Window* WindowOfDc(HDC dc) {
     return w && IsTopLevel(*w) && w->Native && !w->Destroying ? w : nullptr;
 }
 
-// Describes the offered format.
-PIXELFORMATDESCRIPTOR OfferedFormat() {
+// Describes the offered format as the backend obtained it for W.
+PIXELFORMATDESCRIPTOR OfferedFormat(const Window& w) {
     PIXELFORMATDESCRIPTOR pfd{};
     pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
     pfd.nVersion = 1;
@@ -54,6 +54,17 @@ PIXELFORMATDESCRIPTOR OfferedFormat() {
     pfd.cDepthBits = 24;
     pfd.cStencilBits = 8;
     pfd.iLayerType = PFD_MAIN_PLANE;
+    GlPixelFormat obtained;
+    if (BackendPixelFormat(w, obtained)) {
+        pfd.cRedBits = static_cast<BYTE>(obtained.RedBits);
+        pfd.cGreenBits = static_cast<BYTE>(obtained.GreenBits);
+        pfd.cBlueBits = static_cast<BYTE>(obtained.BlueBits);
+        pfd.cAlphaBits = static_cast<BYTE>(obtained.AlphaBits);
+        pfd.cColorBits = static_cast<BYTE>(obtained.RedBits + obtained.GreenBits +
+                                           obtained.BlueBits + obtained.AlphaBits);
+        pfd.cDepthBits = static_cast<BYTE>(obtained.DepthBits);
+        pfd.cStencilBits = static_cast<BYTE>(obtained.StencilBits);
+    }
     return pfd;
 }
 
@@ -96,10 +107,11 @@ int GetPixelFormat(HDC dc) {
 }
 
 int DescribePixelFormat(HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* out) {
-    if (!WindowOfDc(dc) || format < 1 || format > kFormatCount) return 0;
+    const Window* w = WindowOfDc(dc);
+    if (!w || format < 1 || format > kFormatCount) return 0;
     if (out) {
         if (bytes < sizeof(PIXELFORMATDESCRIPTOR)) return 0;
-        *out = OfferedFormat();
+        *out = OfferedFormat(*w);
     }
     return kFormatCount;
 }

@@ -67,14 +67,6 @@ BOOL InvalidateRect(HWND h, const RECT*, BOOL erase) {
     return TRUE;
 }
 
-BOOL ValidateRect(HWND h, const RECT*) {
-    Window* w = FindWindow(h);
-    if (!w) return FALSE;
-    w->NeedsPaint = false;
-    w->EraseOnPaint = false;
-    return TRUE;
-}
-
 BOOL UpdateWindow(HWND h) {
     Window* w = FindWindow(h);
     if (!w) return FALSE;

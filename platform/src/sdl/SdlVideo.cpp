@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace platform {
 namespace {
@@ -16,9 +17,15 @@ constexpr const char* kHandleKey = "win32.hwnd";
 // The key under which a frame window remembers the window whose frame it shows.
 constexpr const char* kFrameKey = "win32.frame";
 
+// The visual every top-level window asks for first, and the plainer one it falls back to.
+constexpr GlPixelFormat kFullVisual{8, 8, 8, 8, 24, 8};
+constexpr GlPixelFormat kPlainVisual{8, 8, 8, 0, 16, 0};
+
 struct SdlBackend {
     bool VideoStarted = false;
     bool GlobalPointer = false; // the driver tracks the system pointer (x11)
+    // The pixel format each native window obtained, read back once it has a context.
+    std::map<const SDL_Window*, GlPixelFormat> Formats;
 };
 
 SdlBackend& Backend() {
@@ -69,49 +76,44 @@ SDL_Window* CreateFrame(const Window& w, Uint32 clientFlags) {
     return frame;
 }
 
-// Asks for the visual every top-level window gets: what the offered pixel format describes.
-void RequestVisual(bool full) {
+// Asks for the visual of a new top-level window.
+void RequestVisual(const GlPixelFormat& format) {
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, full ? 8 : 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, full ? 24 : 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, full ? 8 : 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, format.RedBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, format.GreenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, format.BlueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format.AlphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.DepthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.StencilBits);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 }
 
-// SDL's system cursor for an IDC_ identifier.
+// Replaces a requested size with what the current context reports, when it can tell.
+void ReadBack(SDL_GLattr attribute, int& bits) {
+    int value = 0;
+    if (SDL_GL_GetAttribute(attribute, &value) == 0 && value >= 0) bits = value;
+}
+
+// SDL's shape for each system cursor; the rest (the arrow, the icon and help) show the arrow.
+struct SystemCursorShape {
+    int Id;
+    SDL_SystemCursor Shape;
+};
+constexpr SystemCursorShape kSystemCursorShapes[] = {
+    {OCR_IBEAM, SDL_SYSTEM_CURSOR_IBEAM},       {OCR_WAIT, SDL_SYSTEM_CURSOR_WAIT},
+    {OCR_CROSS, SDL_SYSTEM_CURSOR_CROSSHAIR},   {OCR_SIZE, SDL_SYSTEM_CURSOR_SIZEALL},
+    {OCR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENWSE}, {OCR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENESW},
+    {OCR_SIZEWE, SDL_SYSTEM_CURSOR_SIZEWE},     {OCR_SIZENS, SDL_SYSTEM_CURSOR_SIZENS},
+    {OCR_SIZEALL, SDL_SYSTEM_CURSOR_SIZEALL},   {OCR_NO, SDL_SYSTEM_CURSOR_NO},
+    {OCR_HAND, SDL_SYSTEM_CURSOR_HAND},         {OCR_APPSTARTING, SDL_SYSTEM_CURSOR_WAITARROW},
+};
+
+// SDL's system cursor for a system cursor number.
 SDL_SystemCursor SystemCursorFor(int id) {
-    switch (id) {
-    case 32513:
-        return SDL_SYSTEM_CURSOR_IBEAM;
-    case 32514:
-        return SDL_SYSTEM_CURSOR_WAIT;
-    case 32515:
-        return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case 32640:
-        return SDL_SYSTEM_CURSOR_SIZEALL;
-    case 32642:
-        return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case 32643:
-        return SDL_SYSTEM_CURSOR_SIZENESW;
-    case 32644:
-        return SDL_SYSTEM_CURSOR_SIZEWE;
-    case 32645:
-        return SDL_SYSTEM_CURSOR_SIZENS;
-    case 32646:
-        return SDL_SYSTEM_CURSOR_SIZEALL;
-    case 32648:
-        return SDL_SYSTEM_CURSOR_NO;
-    case 32649:
-        return SDL_SYSTEM_CURSOR_HAND;
-    case 32650:
-        return SDL_SYSTEM_CURSOR_WAITARROW;
-    default:
-        return SDL_SYSTEM_CURSOR_ARROW;
-    }
+    for (const SystemCursorShape& entry : kSystemCursorShapes)
+        if (entry.Id == id) return entry.Shape;
+    return SDL_SYSTEM_CURSOR_ARROW;
 }
 
 // A surface over an image's pixels (no copy); the caller frees it.
@@ -156,13 +158,16 @@ bool BackendCreateWindow(Window& w) {
     const POINT origin = ClientOriginOnScreen(w);
     const int width = std::max(1, ClientWidth(w));
     const int height = std::max(1, ClientHeight(w));
-    RequestVisual(true);
+    GlPixelFormat format = kFullVisual;
+    RequestVisual(format);
     SDL_Window* native = SDL_CreateWindow("", origin.x, origin.y, width, height, flags);
     if (!native) {
-        RequestVisual(false); // a plainer visual rather than no window
+        format = kPlainVisual; // a plainer visual rather than no window
+        RequestVisual(format);
         native = SDL_CreateWindow("", origin.x, origin.y, width, height, flags);
     }
     if (!native) return false;
+    Backend().Formats[native] = format;
     SDL_SetWindowData(native, kHandleKey,
                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(w.Handle)));
     w.Native = native;
@@ -178,6 +183,7 @@ void BackendDestroyWindow(Window& w) {
     if (SDL_Window* frame = FrameOf(w)) SDL_DestroyWindow(frame);
     w.NativeFrame = nullptr;
     if (!w.Native) return;
+    Backend().Formats.erase(Native(w));
     SDL_DestroyWindow(Native(w));
     w.Native = nullptr;
 }
@@ -233,6 +239,13 @@ bool BackendFrameInsets(const Window& w, FrameInsets& out) {
 
 void BackendSetTitle(Window& w, const std::string& utf8) {
     if (w.Native) SDL_SetWindowTitle(Native(w), utf8.c_str());
+}
+
+bool BackendPixelFormat(const Window& w, GlPixelFormat& out) {
+    const auto found = Backend().Formats.find(Native(w));
+    if (!w.Native || found == Backend().Formats.end()) return false;
+    out = found->second;
+    return true;
 }
 
 SDL_Window* BackendSdlWindow(HWND window) {
@@ -334,6 +347,14 @@ void* BackendGlCreateContext(Window& w) {
     if (context) {
         // No vsync: frames go as fast as drawing allows (this fails under Xvfb, harmlessly).
         SDL_GL_SetSwapInterval(0);
+        // The buffers the context really got, which may be larger than asked for.
+        GlPixelFormat& format = Backend().Formats[Native(w)];
+        ReadBack(SDL_GL_RED_SIZE, format.RedBits);
+        ReadBack(SDL_GL_GREEN_SIZE, format.GreenBits);
+        ReadBack(SDL_GL_BLUE_SIZE, format.BlueBits);
+        ReadBack(SDL_GL_ALPHA_SIZE, format.AlphaBits);
+        ReadBack(SDL_GL_DEPTH_SIZE, format.DepthBits);
+        ReadBack(SDL_GL_STENCIL_SIZE, format.StencilBits);
         SDL_GL_MakeCurrent(previousWindow, previous); // creating must not switch contexts
     }
     return context;

@@ -416,7 +416,7 @@ BOOL ScreenToClient(HWND h, POINT* p) {
     return TRUE;
 }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL) {
     if (!rect) return FALSE;
     if (style & WS_CHILD) return TRUE;
     FrameInsets f = OwnFrameFor(style);
@@ -425,10 +425,6 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
     rect->right += f.Right;
     rect->bottom += f.Bottom;
     return TRUE;
-}
-
-BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
-    return AdjustWindowRectEx(rect, style, menu, 0);
 }
 
 std::intptr_t GetWindowLongPtrA(HWND h, int index) {

@@ -1,15 +1,15 @@
-// The one seam between the shared window code and the SDL2 backend (platform/src/Sdl*).
-// The backend turns native events into calls of the Input* functions, which only post
-// messages; it never runs a window procedure.
+// The one seam between the shared window code (platform/src/core) and the SDL2 backend
+// (platform/src/sdl). Only neutral types cross it; the backend keeps its native handles
+// behind the opaque pointers of the records. The backend turns native events into calls of
+// the Input* functions, which only post messages; it never runs a window procedure.
 #pragma once
 
+#include "Cp1252.h"
 #include "GdiInternal.h"
 #include "WindowInternal.h"
 
 #include <cstdint>
 #include <string>
-
-struct SDL_Window;
 
 namespace platform {
 
@@ -28,8 +28,18 @@ void BackendPlaceWindow(Window& w);
 // The window manager's frame around the native window, when it reports one.
 bool BackendFrameInsets(const Window& w, FrameInsets& out);
 void BackendSetTitle(Window& w, const std::string& utf8);
-// The native window of a top-level window handle (children give their top-level's).
-SDL_Window* BackendSdlWindow(HWND window);
+// Buffer sizes in bits of a GL pixel format.
+struct GlPixelFormat {
+    int RedBits = 0;
+    int GreenBits = 0;
+    int BlueBits = 0;
+    int AlphaBits = 0;
+    int DepthBits = 0;
+    int StencilBits = 0;
+};
+// The pixel format the native window of W was created with, as the backend obtained it
+// (depth and stencil bits may fall back to a plainer visual); false without one.
+bool BackendPixelFormat(const Window& w, GlPixelFormat& out);
 // Screen size of the desktop's current mode; false without video.
 bool BackendScreenSize(int& width, int& height);
 
@@ -77,7 +87,7 @@ bool BackendDrawText(PixelSurface& surface, const RECT& clip, int x, int y, cons
 // Height of a line of text in pixels (0 without a font).
 int BackendTextHeight();
 
-// ---- Input from the backend (platform/src/InputRouting.cpp) ------------------------------
+// ---- Input from the backend (core/InputRouting.cpp) -------------------------------------
 // A key of top-level window Window went down or up; Repeat marks auto-repeat.
 void InputKey(HWND window, int virtualKey, bool down, bool repeat, bool extended);
 // The pointer moved to client point (X, Y) of top-level window Window.
@@ -95,7 +105,6 @@ void InputWindowFocus(HWND window, bool gained);
 void InputWindowExposed(HWND window);
 // The pointer's last position in screen coordinates as the input showed it.
 POINT InputLastPointer();
-void InputSetLastPointer(POINT p);
 // Mouse-button flags (MK_) of the buttons held and the modifier keys.
 WPARAM InputKeyFlags();
 // The cursor to show over a window (its class cursor, else the arrow).

@@ -1,5 +1,6 @@
 // Files: existence and attributes, opening for reading, byte-stream reads, closing.
 #include "HandleTable.h"
+#include "KernelInternal.h"
 #include "win32/Kernel.h"
 
 #include <sys/stat.h>
@@ -29,6 +30,10 @@ HandleTable<OpenFile>& Files() {
 }
 
 } // namespace
+
+std::size_t LiveFileCount() {
+    return Files().LiveCount();
+}
 
 } // namespace platform
 
@@ -83,9 +88,4 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
 // Closes a file opened with CreateFileA.
 BOOL CloseHandle(HANDLE object) {
     return Files().Remove(object) ? TRUE : FALSE;
-}
-
-// Files still open.
-std::size_t OpenFileCount() {
-    return Files().LiveCount();
 }

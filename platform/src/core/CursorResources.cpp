@@ -1,5 +1,7 @@
 // Cursors and icons: the system ones by identifier, .cur/.ico files, the class cursor
 // shown over a window.
+#include "BmpDecode.h"
+#include "ByteReader.h"
 #include "WindowBackend.h"
 #include "WindowInternal.h"
 
@@ -14,18 +16,20 @@ namespace platform {
 namespace {
 
 // Identifiers of the system cursors and icons we offer.
-constexpr std::array<int, 16> kSystemCursors = {32512, 32513, 32514, 32515, 32516, 32640,
-                                                32641, 32642, 32643, 32644, 32645, 32646,
-                                                32648, 32649, 32650, 32651};
-constexpr std::array<int, 6> kSystemIcons = {32512, 32513, 32514, 32515, 32516, 32517};
-constexpr int kArrowId = 32512;
+constexpr std::array<int, 16> kSystemCursors = {
+    OCR_NORMAL, OCR_IBEAM,    OCR_WAIT,        OCR_CROSS,  OCR_UP,     OCR_SIZE,
+    OCR_ICON,   OCR_SIZENWSE, OCR_SIZENESW,    OCR_SIZEWE, OCR_SIZENS, OCR_SIZEALL,
+    OCR_NO,     OCR_HAND,     OCR_APPSTARTING, OCR_HELP};
+constexpr std::array<int, 6> kSystemIcons = {OIC_SAMPLE, OIC_HAND, OIC_QUES,
+                                             OIC_BANG,   OIC_NOTE, OIC_WINLOGO};
+constexpr int kArrowId = OCR_NORMAL;
 
 // Limits of the file reader: nothing bigger is a sensible cursor or icon.
 constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
 constexpr int kMaxImageSide = 256;
 constexpr std::size_t kDirHeaderBytes = 6;
 constexpr std::size_t kDirEntryBytes = 16;
-constexpr std::size_t kInfoHeaderBytes = 40;
+constexpr int kAlphaDepth = 32; // the one depth whose pixels carry alpha
 constexpr WORD kTypeIcon = 1;
 constexpr WORD kTypeCursor = 2;
 
@@ -44,10 +48,10 @@ CursorStore& Store() {
 
 // Little-endian reads from a byte buffer whose bounds the caller checked.
 std::uint32_t Read16(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
+    return bytes::Le16(b.data() + at);
 }
 std::uint32_t Read32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return Read16(b, at) | (Read16(b, at + 2) << 16);
+    return bytes::Le32(b.data() + at);
 }
 
 // Whether [At, At + Size) lies inside a buffer of Total bytes, without overflow.
@@ -68,70 +72,48 @@ bool ReadSmallFile(const char* name, std::vector<std::uint8_t>& out) {
     return out.size() == size;
 }
 
-// Decodes one DIB image of an icon directory (colour rows and the AND mask, bottom-up).
+// Decodes one DIB image of an icon directory: the colour rows through the BMP decoder's DIB
+// reader, then the AND mask (bottom-up rows of one bit per pixel) that follows them.
 bool DecodeDib(const std::vector<std::uint8_t>& file, std::size_t at, std::size_t bytes,
                CursorImage& image) {
-    if (bytes < kInfoHeaderBytes) return false;
-    const std::uint32_t headerSize = Read32(file, at);
-    const std::int32_t width = static_cast<std::int32_t>(Read32(file, at + 4));
-    const std::int32_t doubledHeight = static_cast<std::int32_t>(Read32(file, at + 8));
-    const std::uint32_t bpp = Read16(file, at + 14);
-    const std::uint32_t compression = Read32(file, at + 16);
-    std::uint32_t colours = Read32(file, at + 32);
-    if (headerSize < kInfoHeaderBytes || headerSize > bytes || compression != 0) return false;
-    if (width <= 0 || width > kMaxImageSide || doubledHeight <= 0 ||
-        doubledHeight > 2 * kMaxImageSide || doubledHeight % 2 != 0)
-        return false;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
-    const int height = doubledHeight / 2;
-    if (bpp <= 8) {
-        if (colours == 0 || colours > (1u << bpp)) colours = 1u << bpp;
-    } else {
-        colours = 0;
-    }
-    const std::size_t tableAt = headerSize;
-    const std::size_t colourStride = ((static_cast<std::size_t>(width) * bpp + 31) / 32) * 4;
+    Dib colour;
+    std::uint64_t maskAt = 0;
+    if (!DecodeIconImage(file.data() + at, bytes, colour, maskAt)) return false;
+    const int width = colour.Width;
+    const int height = colour.Height;
+    if (width > kMaxImageSide || height > kMaxImageSide) return false;
     const std::size_t maskStride = ((static_cast<std::size_t>(width) + 31) / 32) * 4;
-    const std::size_t colourAt = tableAt + 4u * colours;
-    const std::size_t maskAt = colourAt + colourStride * static_cast<std::size_t>(height);
     if (!Inside(bytes, maskAt, maskStride * static_cast<std::size_t>(height))) return false;
 
     image.Width = width;
     image.Height = height;
     image.Pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const bool withAlpha = colour.BitCount == kAlphaDepth;
     bool anyAlpha = false;
     std::vector<bool> masked(image.Pixels.size(), false);
     for (int row = 0; row < height; ++row) {
-        const std::size_t src =
-            at + colourAt + colourStride * static_cast<std::size_t>(height - 1 - row);
         const std::size_t mask =
             at + maskAt + maskStride * static_cast<std::size_t>(height - 1 - row);
+        const std::size_t rowAt =
+            static_cast<std::size_t>(colour.Stride) * static_cast<std::size_t>(height - 1 - row);
         for (int x = 0; x < width; ++x) {
-            std::uint32_t argb = 0;
-            if (bpp == 32) {
-                const std::size_t p = src + 4u * static_cast<std::size_t>(x);
-                argb = Read32(file, p);
-                anyAlpha = anyAlpha || (argb >> 24) != 0;
-            } else if (bpp == 24) {
-                const std::size_t p = src + 3u * static_cast<std::size_t>(x);
-                argb = file[p] | (file[p + 1] << 8) | (file[p + 2] << 16);
-            } else {
-                const std::size_t bit = static_cast<std::size_t>(x) * bpp;
-                const std::uint32_t byte = file[src + bit / 8];
-                const std::uint32_t shift = 8 - bpp - static_cast<std::uint32_t>(bit % 8);
-                const std::uint32_t index = (byte >> shift) & ((1u << bpp) - 1);
-                if (index < colours) argb = Read32(file, at + tableAt + 4u * index) & 0x00FFFFFF;
+            std::uint32_t argb = DibPixel(colour, x, row);
+            if (withAlpha) {
+                const std::uint32_t alpha =
+                    colour.Bits[rowAt + 4u * static_cast<std::size_t>(x) + 3];
+                argb |= alpha << 24;
+                anyAlpha = anyAlpha || alpha != 0;
             }
             const bool transparent =
                 (file[mask + static_cast<std::size_t>(x) / 8] >> (7 - x % 8)) & 1;
-            if (bpp != 32) argb = (argb & 0x00FFFFFF) | (transparent ? 0u : 0xFF000000u);
+            if (!withAlpha) argb = (argb & 0x00FFFFFF) | (transparent ? 0u : 0xFF000000u);
             const std::size_t i =
                 static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + x;
             image.Pixels[i] = argb;
             masked[i] = transparent;
         }
     }
-    if (bpp == 32 && !anyAlpha) {
+    if (withAlpha && !anyAlpha) {
         // An old-style 32-bit image without alpha: the AND mask tells transparency.
         for (std::size_t i = 0; i < image.Pixels.size(); ++i)
             image.Pixels[i] = (image.Pixels[i] & 0x00FFFFFF) | (masked[i] ? 0u : 0xFF000000u);
@@ -267,9 +249,4 @@ HCURSOR SetCursor(HCURSOR cursor) {
 
 BOOL DestroyCursor(HCURSOR cursor) {
     return DestroyImage(Store().Cursors, cursor);
-}
-
-BOOL DestroyIcon(HICON icon) {
-    if (Store().Cursors.Get(icon)) return DestroyImage(Store().Cursors, icon);
-    return DestroyImage(Store().Icons, icon);
 }

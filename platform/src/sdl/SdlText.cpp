@@ -1,5 +1,4 @@
 // SDL2 backend: text drawing into child-window surfaces with SDL_ttf and DejaVu Sans.
-#include "Cp1252.h"
 #include "WindowBackend.h"
 
 #include <SDL.h>

@@ -2,7 +2,7 @@
 // messages to the window under the pointer or to the capture holder, window changes.
 // Also the capture, focus and pointer services built on that state.
 // Two key states are kept: the one of the devices, which follows arriving input
-// (GetAsyncKeyState, the flags inside mouse messages), and the one the thread sees, which
+// (the flags inside mouse messages), and the one the thread sees, which
 // follows the input messages as they are taken from the queue (GetKeyState, translation).
 #include "WindowBackend.h"
 #include "WindowInternal.h"
@@ -245,10 +245,6 @@ POINT InputLastPointer() {
     return Input().Pointer;
 }
 
-void InputSetLastPointer(POINT p) {
-    Input().Pointer = p;
-}
-
 WPARAM InputKeyFlags() {
     const InputState& in = Input();
     WPARAM flags = 0;
@@ -284,9 +280,13 @@ std::int16_t GetKeyState(int vk) {
     return KeyStateIn(Input().Retrieved, vk);
 }
 
-std::int16_t GetAsyncKeyState(int vk) {
-    return static_cast<std::int16_t>(KeyStateIn(Input(), vk) & kKeyDownBit);
+namespace platform {
+
+bool KeyDownOnDevice(int vk) {
+    return (KeyStateIn(Input(), vk) & kKeyDownBit) != 0;
 }
+
+} // namespace platform
 
 HWND SetCapture(HWND h) {
     WindowState& state = WindowsState();
@@ -336,17 +336,4 @@ BOOL SetForegroundWindow(HWND h) {
     if (!w) return FALSE;
     InputWindowFocus(w->Handle, true);
     return TRUE;
-}
-
-HWND GetFocus() {
-    const HWND h = WindowsState().Focus;
-    return FindWindow(h) ? h : 0;
-}
-
-HWND SetFocus(HWND h) {
-    WindowState& state = WindowsState();
-    const HWND previous = GetFocus();
-    if (h != 0 && !FindWindow(h)) return 0;
-    state.Focus = h;
-    return previous;
 }

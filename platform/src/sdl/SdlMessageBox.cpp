@@ -1,5 +1,5 @@
 // MessageBoxA over SDL's message box: modal, code page 1252 texts, Italian buttons.
-#include "Cp1252.h"
+#include "SdlInternal.h"
 #include "WindowBackend.h"
 #include "win32/User.h"
 
@@ -38,7 +38,7 @@ void ReportToStderr(const std::string& caption, const std::string& text) {
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const std::string utf8Text = platform::Cp1252ToUtf8(text);
-    // A null caption reads "Error" on the original platform.
+    // A null caption reads "Error".
     const std::string utf8Caption =
         caption ? platform::Cp1252ToUtf8(caption) : std::string("Error");
     const std::string yes = platform::Cp1252ToUtf8(kYesText);

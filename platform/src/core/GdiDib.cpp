@@ -1,6 +1,8 @@
 // DIB layout and pixel access in every bit depth, the common ground of BitBlt and FillRect.
 #include "GdiDib.h"
 
+#include "ByteReader.h"
+
 #include <bit>
 
 namespace platform {
@@ -48,15 +50,6 @@ std::uint32_t NearestIndex(const Dib& image, std::uint32_t rgb) {
         }
     }
     return best;
-}
-
-// Little-endian 16 and 32-bit pixels.
-std::uint32_t Read16(const std::uint8_t* p) {
-    return p[0] | (static_cast<std::uint32_t>(p[1]) << 8);
-}
-std::uint32_t Read32(const std::uint8_t* p) {
-    return p[0] | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 } // namespace
@@ -122,7 +115,7 @@ std::uint32_t DibPixel(const Dib& image, int x, int y) {
         index = row[x];
         break;
     case 16: {
-        const std::uint32_t p = Read16(row + 2 * x);
+        const std::uint32_t p = bytes::Le16(row + 2 * x);
         return (MaskedChannel(p, image.RedMask) << 16) | (MaskedChannel(p, image.GreenMask) << 8) |
                MaskedChannel(p, image.BlueMask);
     }
@@ -132,7 +125,7 @@ std::uint32_t DibPixel(const Dib& image, int x, int y) {
                p[0];
     }
     case 32: {
-        const std::uint32_t p = Read32(row + 4 * x);
+        const std::uint32_t p = bytes::Le32(row + 4 * x);
         return (MaskedChannel(p, image.RedMask) << 16) | (MaskedChannel(p, image.GreenMask) << 8) |
                MaskedChannel(p, image.BlueMask);
     }

@@ -186,7 +186,3 @@ HWND CreateStatusWindowA(LONG style, LPCSTR text, HWND parent, UINT id) {
                            width, STATUS_BAR_HEIGHT, parent, static_cast<HMENU>(id),
                            GetModuleHandleA(nullptr), nullptr);
 }
-
-void InitCommonControls() {
-    RegisterStatusClass();
-}

@@ -16,4 +16,12 @@ namespace platform {
 // of pixel memory (a 2-byte code fills at most 255), so a few bytes never cost megabytes.
 bool DecodeBmp(const std::uint8_t* data, std::size_t size, Dib& out);
 
+// Decodes the colour image of an icon or cursor entry (Size bytes from Data): an info header
+// of 40 bytes or more whose height counts the image and its AND mask, the colour table, and
+// uncompressed bottom-up rows of 1, 4, 8, 24 or 32 bits. Out gets the colour image (half
+// the header's height); MaskOffset the offset from Data of the AND mask's rows, which follow
+// the colour rows and which the caller checks and reads. Never reads outside the entry.
+bool DecodeIconImage(const std::uint8_t* data, std::size_t size, Dib& out,
+                     std::uint64_t& maskOffset);
+
 } // namespace platform

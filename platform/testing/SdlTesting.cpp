@@ -2,7 +2,7 @@
 #include "Compositor.h"
 #include "SdlInternal.h"
 #include "WindowBackend.h"
-#include "win32/Testing.h"
+#include "PlatformTesting.h"
 
 #include <SDL.h>
 
@@ -143,6 +143,10 @@ bool NativeWindowGeometry(HWND window, int& x, int& y, int& width, int& height) 
 
 void CompositeChildrenNow(HWND window) {
     if (platform::Window* w = platform::TopLevelOf(window)) platform::CompositeChildren(*w);
+}
+
+bool KeyDownOnDevice(int virtualKey) {
+    return platform::KeyDownOnDevice(virtualKey);
 }
 
 std::string VideoDriverName() {

@@ -1,12 +1,21 @@
-// Test entry points of the platform layer: input injected through the backend's real
-// event path (native events pushed into SDL's queue), and views of what reached the
-// native side. For tests and tools only; programs never call these.
+// Test support of the platform layer, in the platform_testing library that only tests and
+// benchmarks link: input injected through the backend's real event path (native events
+// pushed into SDL's queue), views of what reached the native side, and leak counts.
 #pragma once
 
 #include "win32/Types.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+// ---- Leak checks ------------------------------------------------------------------------
+// Live GDI objects a program created and has not released: bitmaps, palettes, regions,
+// brushes and memory DCs. Stock objects, system-colour brushes and window DCs are not
+// counted.
+std::size_t GdiObjectCount();
+// How many files opened with CreateFileA are still open.
+std::size_t OpenFileCount();
 
 namespace win32test {
 
@@ -51,6 +60,9 @@ std::string NativeWindowTitle(HWND window);
 bool NativeWindowGeometry(HWND window, int& x, int& y, int& width, int& height);
 // What SwapBuffers draws before presenting: the child windows over the back buffer.
 void CompositeChildrenNow(HWND window);
+// Whether a key is down as the input that has arrived shows it, before its messages are
+// taken from the queue.
+bool KeyDownOnDevice(int virtualKey);
 // The video driver in use ("offscreen", "x11"), empty before video starts.
 std::string VideoDriverName();
 

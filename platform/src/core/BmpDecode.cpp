@@ -1,6 +1,8 @@
 // The BMP file decoder: headers, colour table, masks, plain and RLE pixel data.
 #include "BmpDecode.h"
 
+#include "ByteReader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -21,6 +23,7 @@ constexpr std::uint32_t kV5HeaderBytes = 124;
 constexpr DWORD kAlphaBitfields = 6;
 constexpr std::uint32_t kCoreEntryBytes = 3;
 constexpr std::uint32_t kInfoEntryBytes = 4;
+constexpr int kIconUnusedDepth = 16; // icon and cursor images come in 1, 4, 8, 24 and 32 bits
 constexpr std::uint32_t kMaskBytes = 4;
 constexpr int kMaxPalettedBits = 8;
 
@@ -34,26 +37,7 @@ constexpr std::uint64_t kMostBytesPerRleCode = 255;
 constexpr std::uint64_t kRowAlignBits = 32;
 constexpr std::uint64_t kRowAlignBytes = 4;
 
-// Bounds-checked little-endian reads from the file bytes.
-struct ByteView {
-    const std::uint8_t* Data;
-    std::uint64_t Size;
-
-    // Whether Count bytes from Offset lie inside the file.
-    bool Has(std::uint64_t offset, std::uint64_t count) const {
-        return offset <= Size && count <= Size - offset;
-    }
-    // Values at an offset the caller has checked with Has.
-    std::uint16_t U16(std::uint64_t o) const {
-        return static_cast<std::uint16_t>(Data[o] | (Data[o + 1] << 8));
-    }
-    std::uint32_t U32(std::uint64_t o) const {
-        return Data[o] | (static_cast<std::uint32_t>(Data[o + 1]) << 8) |
-               (static_cast<std::uint32_t>(Data[o + 2]) << 16) |
-               (static_cast<std::uint32_t>(Data[o + 3]) << 24);
-    }
-    std::int32_t I32(std::uint64_t o) const { return static_cast<std::int32_t>(U32(o)); }
-};
+using bytes::ByteView;
 
 // What the headers say.
 struct BmpHeader {
@@ -86,16 +70,17 @@ bool ReadCoreHeader(const ByteView& file, BmpHeader& h) {
     return true;
 }
 
-// Reads a 40..124-byte info header and the masks that belong to it.
-bool ReadInfoHeader(const ByteView& file, std::uint32_t headerBytes, BmpHeader& h) {
-    constexpr std::uint64_t at = kFileHeaderBytes;
+// Reads a 40..124-byte info header at At and the masks that belong to it. Icon and cursor
+// images leave the plane count unchecked.
+bool ReadInfoHeader(const ByteView& file, std::uint64_t at, std::uint32_t headerBytes, BmpHeader& h,
+                    bool checkPlanes = true) {
     h.Width = file.I32(at + 4);
     h.Height = file.I32(at + 8);
-    if (file.U16(at + 12) != 1) return false; // planes
+    if (checkPlanes && file.U16(at + 12) != 1) return false; // planes
     h.BitCount = file.U16(at + 14);
     h.Compression = file.U32(at + 16);
     h.ColoursUsed = file.U32(at + 32);
-    h.TableOffset = kFileHeaderBytes + headerBytes;
+    h.TableOffset = at + headerBytes;
     if (!IsKnownDepth(h.BitCount)) return false;
 
     switch (h.Compression) {
@@ -265,7 +250,8 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, Dib& out) {
     if (!file.Has(kFileHeaderBytes, headerBytes)) return false;
 
     BmpHeader h;
-    if (!(core ? ReadCoreHeader(file, h) : ReadInfoHeader(file, headerBytes, h))) return false;
+    if (!(core ? ReadCoreHeader(file, h) : ReadInfoHeader(file, kFileHeaderBytes, headerBytes, h)))
+        return false;
     const bool topDown = h.Height < 0;
     const std::int64_t height = topDown ? -h.Height : h.Height;
     if (h.Width <= 0 || height <= 0 || height > std::numeric_limits<int>::max()) return false;
@@ -289,6 +275,41 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, Dib& out) {
         return DecodeRle(file, pixelOffset, h.Compression == BI_RLE4, out);
     if (!CopyRows(file, pixelOffset, out)) return false;
     if (h.HasMasks && h.BitCount == 32) NormaliseMasked32(h.Masks, out);
+    return true;
+}
+
+// Decodes the colour image of an icon or cursor entry with the same header and row readers.
+bool DecodeIconImage(const std::uint8_t* data, std::size_t size, Dib& out,
+                     std::uint64_t& maskOffset) {
+    if (!data) return false;
+    const ByteView dib{data, size};
+    if (!dib.Has(0, kInfoHeaderBytes)) return false;
+    const std::uint32_t headerBytes = dib.U32(0);
+    if (headerBytes < kInfoHeaderBytes || headerBytes > size) return false;
+    BmpHeader h;
+    if (!ReadInfoHeader(dib, 0, headerBytes, h, false)) return false;
+    if (h.Compression != BI_RGB || h.BitCount == kIconUnusedDepth) return false;
+    // The height counts the colour rows and the AND mask's rows below them.
+    if (h.Width <= 0 || h.Height <= 0 || h.Height % 2 != 0) return false;
+    const std::int64_t height = h.Height / 2;
+    std::uint64_t entries = 0;
+    if (h.BitCount <= kMaxPalettedBits) {
+        const std::uint32_t full = 1u << h.BitCount;
+        entries = (h.ColoursUsed == 0 || h.ColoursUsed > full) ? full : h.ColoursUsed;
+    }
+    const std::uint64_t pixelOffset = h.TableOffset + entries * kInfoEntryBytes;
+    if (!FileCanHoldPixels(dib, std::min<std::uint64_t>(pixelOffset, dib.Size), h,
+                           static_cast<std::uint64_t>(height)))
+        return false;
+
+    out = Dib{};
+    out.Width = static_cast<int>(h.Width);
+    out.Height = static_cast<int>(height);
+    out.BitCount = h.BitCount;
+    if (!ReadColourTable(dib, h, pixelOffset, out)) return false;
+    if (!FinishDibLayout(out)) return false;
+    if (!CopyRows(dib, pixelOffset, out)) return false;
+    maskOffset = pixelOffset + static_cast<std::uint64_t>(out.Stride) * out.Height;
     return true;
 }
 

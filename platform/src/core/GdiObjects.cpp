@@ -1,4 +1,4 @@
-// The GDI object store: stock objects, object descriptions, deletion and the live count.
+// The GDI object store: stock objects, object descriptions and deletion.
 #include "GdiObjects.h"
 #include "PaletteInternal.h"
 
@@ -150,15 +150,4 @@ HGDIOBJ GetStockObject(int object) {
         return store.StockBrushes[static_cast<std::size_t>(object)];
     if (object == DEFAULT_PALETTE) return store.DefaultPalette;
     return 0;
-}
-
-// Live objects made by the program, without stock objects and window DCs.
-std::size_t GdiObjectCount() {
-    GdiStore& store = Gdi();
-    std::size_t windowDcs = 0;
-    store.Dcs.ForEach([&](HANDLE, const GdiDc& dc) {
-        if (dc.WindowDc) ++windowDcs;
-    });
-    return store.Bitmaps.LiveCount() + store.Palettes.LiveCount() + store.Regions.LiveCount() +
-           store.Brushes.LiveCount() + store.Dcs.LiveCount() - store.StockCount - windowDcs;
 }

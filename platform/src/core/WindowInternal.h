@@ -138,4 +138,8 @@ bool TakeDueTimer(HWND filter, MSG* msg, bool remove, bool (*matches)(HWND windo
 // Ends the timers of a destroyed window.
 void KillTimersOf(HWND window);
 
+// Whether a key is down in the state of the devices, which follows arriving input (the
+// thread's state, GetKeyState, follows the messages taken).
+bool KeyDownOnDevice(int vk);
+
 } // namespace platform

@@ -1,4 +1,5 @@
-// What the SDL backend files share among themselves.
+// What the SDL backend files share among themselves (and the test support, which pushes
+// native events).
 #pragma once
 
 #include "win32/Types.h"
@@ -6,6 +7,9 @@
 #include <SDL.h>
 
 namespace platform {
+
+// The native window of a top-level window handle (children give their top-level's).
+SDL_Window* BackendSdlWindow(HWND window);
 
 // The window handle a native window belongs to (0 for none of ours).
 HWND HandleOfNative(Uint32 windowId);
