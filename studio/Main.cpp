@@ -71,7 +71,8 @@ struct Studio {
     TreeSettings Settings = PresetSettings(1, 1); // what the user asked for last
     TreeSettings Shown;                           // what the tree on screen was built from
     vistral::capture::CaptureResult ShownMeshes;
-    TreeLods Lods; // the shown tree's levels
+    TreeLods Lods;          // the shown tree's levels
+    bool LodsBuilt = false; // all of them; level 0 alone until others are wanted
     TreeBuilder Builder;
     int Choice = 0;      // the level drawn, or kByDistance
     bool Forest = false; // the forest view instead of the one tree
@@ -198,8 +199,8 @@ void TakeBuild(Studio& s, BuiltTree&& built) {
         return;
     }
     const double uploadStart = static_cast<double>(GetTickCount());
-    const std::string lodError = BuildTreeLods(built.Meshes, built.Settings.Seed, s.Lods);
-    if (!lodError.empty()) s.Status[kPartMessage] = lodError;
+    UploadLevelZero(built.Meshes, s.Lods);
+    s.LodsBuilt = false;
     const double uploadMs = static_cast<double>(GetTickCount()) - uploadStart;
     s.Shown = built.Settings;
     s.ShownMeshes = std::move(built.Meshes);
@@ -250,6 +251,16 @@ void TakeKind(Studio& s, const std::array<TreeSettings, kForestKinds>& wanted, B
         }
         return;
     }
+}
+
+// The shown tree's other levels, once a level other than 0 or the forest is wanted, in a
+// frame where the tree's builder did nothing. True when they were built this frame.
+bool StepLevels(Studio& s, bool treeStepped) {
+    if (s.LodsBuilt || s.Lods.Empty() || treeStepped || (s.Choice == 0 && !s.Forest)) return false;
+    const std::string error = BuildTreeLods(s.ShownMeshes, s.Shown.Seed, s.Lods);
+    if (!error.empty()) s.Status[kPartMessage] = error;
+    s.LodsBuilt = true;
+    return true;
 }
 
 // The forest's other kinds, while it is shown: one build at a time, and only in frames
@@ -337,7 +348,9 @@ int main(int argc, char** argv) {
             TakeBuild(s, std::move(*built));
             treeStepped = true;
         }
-        StepKinds(s, treeStepped || s.Builder.BuildsStarted() != startedBefore);
+        treeStepped = treeStepped || s.Builder.BuildsStarted() != startedBefore;
+        treeStepped = StepLevels(s, treeStepped) || treeStepped;
+        StepKinds(s, treeStepped);
         if (s.Builder.Busy())
             s.Status[kPartBuild] = "building... " + std::to_string(s.Builder.BusySeconds()) + " s";
         DrawTrees(s);

@@ -64,6 +64,13 @@ std::string BuildTreeLods(const capture::CaptureResult& tree, std::uint64_t seed
     return {};
 }
 
+void UploadLevelZero(const capture::CaptureResult& tree, TreeLods& out) {
+    ReleaseTreeLods(out);
+    out.Meshes.push_back(UploadMeshes(tree));
+    out.Triangles.push_back(tree.Triangles);
+    out.Height = treekit::MeasureBounds(tree).Height();
+}
+
 void ReleaseTreeLods(TreeLods& lods) {
     for (std::vector<GpuMesh>& meshes : lods.Meshes)
         ReleaseMeshes(meshes);

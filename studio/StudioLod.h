@@ -43,6 +43,9 @@ struct TreeLods {
 std::string BuildTreeLods(const vistral::capture::CaptureResult& tree, std::uint64_t seed,
                           TreeLods& out);
 void ReleaseTreeLods(TreeLods& lods);
+// Level 0 alone (uploaded as it is): what a rebuilt tree shows until other levels are
+// wanted.
+void UploadLevelZero(const vistral::capture::CaptureResult& tree, TreeLods& out);
 
 // The level a tree gets: `choice` when it is a level the tree has (the last it has when
 // not), else the level for its on-screen height at `distance`.

@@ -181,6 +181,8 @@ run_controls() {
 # The triangles the counts part of the last status line says were drawn.
 drawn_triangles() { last_status | awk -F' [|] ' '{print $2}' | grep -oE '[0-9]+ triangles' | grep -oE '[0-9]+'; }
 counts_part() { last_status | awk -F' [|] ' '{print $2}'; }
+# The kinds built again after the first three (for a new tree).
+kinds_rebuilt() { grep '^KIND' "$log" | tail -n +4 | grep -q '^KIND 3 '; }
 
 case "$scenario" in
 levels)
@@ -195,7 +197,7 @@ levels)
     done
     step "key d" "| by distance: LOD"
     say "$(counts_part)"
-    step "key d" "| LOD0  " tree
+    step "key d" "| LOD0  "
     xdotool key Escape
     expect_exit "Escape"
     ;;
@@ -225,9 +227,8 @@ forest)
     say "$(counts_part)"
     # A new seed rebuilds the tree and then its kinds, never two builds started in a frame.
     step "key Right" "seed 2  levels 3"
-    wait_until 240 grep -q '^KIND 3 frame .* seed ' <(grep '^KIND' "$log" | tail -n +4) ||
-        fail "the kinds of seed 2 were never built"
-    frames=$(grep -E '^(BUILT|KIND)' "$log" | awk '{print $3}')
+    wait_until 240 kinds_rebuilt || fail "the kinds of seed 2 were never built"
+    frames=$(grep -E '^(BUILT|KIND)' "$log" | sed -E 's/^[^f]* frame ([0-9]+) .*/\1/')
     [ "$(sort -n <<<"$frames" | uniq -d)" = "" ] || fail "two builds in one frame: $frames"
     step "key g" "| by distance: LOD" tree
     xdotool key Escape
