@@ -1,5 +1,6 @@
 // tree_studio: one tree shaped live with keys and the engine's image buttons, drawn from
-// vertex buffers, saved as .glb with one click.
+// vertex buffers at a chosen level of detail, alone or as a forest, saved as .glb with
+// one click.
 //
 //   tree_studio [--fullscreen] [--assets DIR] [--buttons DIR] [--report]
 //
@@ -7,7 +8,8 @@
 // pictures from --buttons; saved files go to the current folder. --report prints the
 // button positions, each status change and each finished build on stdout, for scripts.
 #include "StudioControls.h"
-#include "StudioView.h"
+#include "StudioForest.h"
+#include "StudioLod.h"
 #include "TreeBuilder.h"
 #include "TreeMeshes.h"
 #include "TreeSave.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -46,7 +49,7 @@ constexpr int kButtonTop = 8;
 
 // Status bar parts: settings, counts, build, message; right edges in pixels (-1: to the end).
 constexpr int kStatusParts = 4;
-constexpr std::array<int, kStatusParts> kStatusEdges = {250, 470, 620, -1};
+constexpr std::array<int, kStatusParts> kStatusEdges = {250, 500, 630, -1};
 enum StatusPart { kPartSettings, kPartCounts, kPartBuild, kPartMessage };
 
 // Messages handled per frame at most, so a flood of input cannot stall the drawing.
@@ -66,8 +69,19 @@ struct Studio {
     TreeSettings Settings = PresetSettings(1, 1); // what the user asked for last
     TreeSettings Shown;                           // what the tree on screen was built from
     vistral::capture::CaptureResult ShownMeshes;
-    std::vector<GpuMesh> Gpu;
+    TreeLods Lods;          // the shown tree's levels
+    bool LodsBuilt = false; // all of them; level 0 alone until others are wanted
     TreeBuilder Builder;
+    int Choice = 0;      // the level drawn, or kByDistance
+    bool Forest = false; // the forest view instead of the one tree
+    // The forest: its placements (from the shown tree's seed) and its other kinds'
+    // levels (index 0 stays empty: kind 0 is the shown tree), built one per frame by
+    // their own builder while the forest is shown.
+    std::vector<vistral::treekit::ForestPlacement> Placements;
+    std::uint32_t PlacedSeed = 0;
+    std::array<TreeLods, kForestKinds> Kinds;
+    std::array<std::optional<TreeSettings>, kForestKinds> KindShown;
+    TreeBuilder KindBuilder;
     std::vector<Action> Pending; // actions of this frame's input, in order
     std::array<std::string, kStatusParts> Status;
     std::array<std::string, kStatusParts> StatusShown;
@@ -161,6 +175,10 @@ void ApplyPending(Studio& s) {
     for (Action a : s.Pending) {
         if (a == Action::Save)
             Save(s);
+        else if (a == Action::DrawnLevel)
+            s.Choice = NextLevelChoice(s.Choice);
+        else if (a == Action::ForestView)
+            s.Forest = !s.Forest;
         else
             changed = ApplyAction(a, s.Settings) || changed;
     }
@@ -179,13 +197,11 @@ void TakeBuild(Studio& s, BuiltTree&& built) {
         return;
     }
     const double uploadStart = static_cast<double>(GetTickCount());
-    ReleaseMeshes(s.Gpu);
-    s.Gpu = UploadMeshes(built.Meshes);
+    UploadLevelZero(built.Meshes, s.Lods);
+    s.LodsBuilt = false;
     const double uploadMs = static_cast<double>(GetTickCount()) - uploadStart;
     s.Shown = built.Settings;
     s.ShownMeshes = std::move(built.Meshes);
-    s.Status[kPartCounts] = std::to_string(s.ShownMeshes.VertexCount()) + " vertices  " +
-                            std::to_string(s.ShownMeshes.Triangles) + " triangles";
     std::snprintf(timing, sizeof timing, "rebuilt in %.0f ms", built.Milliseconds + uploadMs);
     s.Status[kPartBuild] = timing;
     if (s.Report) {
@@ -204,6 +220,78 @@ void PumpMessages(Studio& s) {
                 s.Pending.push_back(c->Act);
         SetGLMsg();
     }
+}
+
+// The forest's placements for the shown tree's seed.
+void PlaceTrees(Studio& s) {
+    if (!s.Placements.empty() && s.PlacedSeed == s.Shown.Seed) return;
+    std::string error;
+    if (!vistral::treekit::PlaceForest(StudioForestRequest(s.Shown.Seed), s.Placements, error))
+        s.Status[kPartMessage] = "forest: " + error;
+    s.PlacedSeed = s.Shown.Seed;
+}
+
+// A finished kind: its levels replace the old ones; a failed one falls back to the tree.
+void TakeKind(Studio& s, const std::array<TreeSettings, kForestKinds>& wanted, BuiltTree&& built) {
+    for (int k = 1; k < kForestKinds; ++k) {
+        if (!(wanted[k] == built.Settings)) continue;
+        s.KindShown[k] = built.Settings;
+        std::string error = built.Error;
+        if (error.empty())
+            error = BuildTreeLods(built.Meshes, built.Settings.Seed, s.Kinds[k]);
+        else
+            ReleaseTreeLods(s.Kinds[k]);
+        if (!error.empty())
+            s.Status[kPartMessage] = "forest kind " + std::to_string(k) + ": " + error;
+        if (s.Report) {
+            std::printf("KIND %d frame %ld %s\n", k, s.Frame, SettingsText(built.Settings).c_str());
+            std::fflush(stdout);
+        }
+        return;
+    }
+}
+
+// The shown tree's other levels, once a level other than 0 or the forest is wanted, in a
+// frame where the tree's builder did nothing. True when they were built this frame.
+bool StepLevels(Studio& s, bool treeStepped) {
+    if (s.LodsBuilt || s.Lods.Empty() || treeStepped || (s.Choice == 0 && !s.Forest)) return false;
+    const std::string error = BuildTreeLods(s.ShownMeshes, s.Shown.Seed, s.Lods);
+    if (!error.empty()) s.Status[kPartMessage] = error;
+    s.LodsBuilt = true;
+    return true;
+}
+
+// The forest's other kinds, while it is shown: one build at a time, and only in frames
+// where the tree itself neither builds, nor started or finished a build.
+void StepKinds(Studio& s, bool treeStepped) {
+    if (!s.Forest || s.Lods.Empty() || treeStepped || s.Builder.Busy()) return;
+    const std::array<TreeSettings, kForestKinds> wanted = ForestKindSettings(s.Shown);
+    if (!s.KindBuilder.Busy())
+        for (int k = 1; k < kForestKinds; ++k)
+            if (!(s.KindShown[k] == wanted[k])) {
+                s.KindBuilder.Request(wanted[k]);
+                break;
+            }
+    if (auto built = s.KindBuilder.Step()) TakeKind(s, wanted, std::move(*built));
+}
+
+// The frame's trees at the chosen level; the counts part says what was drawn.
+void DrawTrees(Studio& s) {
+    ForestCounts counts;
+    std::string text;
+    if (s.Forest) {
+        PlaceTrees(s);
+        counts = DrawForestFrame(s.Placements, {&s.Lods, &s.Kinds[1], &s.Kinds[2], &s.Kinds[3]},
+                                 s.Choice);
+        text = "forest " + LevelChoiceText(s.Choice);
+        if (s.Choice == kByDistance) text += " " + ForestLevelsText(counts);
+    } else {
+        counts = DrawTreeFrame(s.Lods, s.Choice);
+        text = LevelChoiceText(s.Choice);
+        for (int level = 0; s.Choice == kByDistance && level < kByDistance; ++level)
+            if (counts.Trees[level] > 0) text += ": " + LevelChoiceText(level);
+    }
+    s.Status[kPartCounts] = text + "  " + std::to_string(counts.Triangles) + " triangles";
 }
 
 void ReportButtons(const Studio& s) {
@@ -252,16 +340,26 @@ int main(int argc, char** argv) {
         PumpMessages(s);
         if (!Active) break;
         ApplyPending(s);
-        if (auto built = s.Builder.Step()) TakeBuild(s, std::move(*built));
+        const std::uint64_t startedBefore = s.Builder.BuildsStarted();
+        bool treeStepped = false;
+        if (auto built = s.Builder.Step()) {
+            TakeBuild(s, std::move(*built));
+            treeStepped = true;
+        }
+        treeStepped = treeStepped || s.Builder.BuildsStarted() != startedBefore;
+        treeStepped = StepLevels(s, treeStepped) || treeStepped;
+        StepKinds(s, treeStepped);
         if (s.Builder.Busy())
             s.Status[kPartBuild] = "building... " + std::to_string(s.Builder.BusySeconds()) + " s";
+        DrawTrees(s);
         ShowStatus(s);
-        DrawStudioFrame({DrawItem{&s.Gpu, TGLVector{0.0f, 0.0f, 0.0f}}});
         SwapBuffers(DCWindow);
         ++FPSCount;
         if (++s.Frame == kFramesBeforeReady && s.Report) ReportButtons(s);
     } while (Active);
-    ReleaseMeshes(s.Gpu);
+    ReleaseTreeLods(s.Lods);
+    for (TreeLods& kind : s.Kinds)
+        ReleaseTreeLods(kind);
     for (HWND b : s.Buttons)
         DestroyWindow(b);
     DeleteOGLWindow();

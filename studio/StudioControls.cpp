@@ -31,6 +31,8 @@ const std::array<Control, kControlCount> Controls = {{
     {Action::Preset3, '3', "preset3", "tree 3"},
     {Action::Preset4, '4', "preset4", "tree 4"},
     {Action::Save, 'S', "save", "save"},
+    {Action::DrawnLevel, 'D', "drawnlevel", "level"},
+    {Action::ForestView, 'G', "forest", "forest"},
 }};
 
 TreeSettings PresetSettings(int preset, std::uint32_t seed) {
@@ -88,6 +90,8 @@ bool ApplyAction(Action action, TreeSettings& settings) {
                                   settings.Seed);
         break;
     case Action::Save:
+    case Action::DrawnLevel:
+    case Action::ForestView:
         break;
     }
     return !(settings == before);

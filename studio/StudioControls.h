@@ -43,7 +43,9 @@ enum class Action {
     Preset2,
     Preset3,
     Preset4,
-    Save
+    Save,
+    DrawnLevel, // the level drawn: LOD0 .. impostor, then by distance
+    ForestView  // one tree or the forest
 };
 
 // One control: the action, its virtual key, its picture stem and its fallback label.
@@ -54,12 +56,13 @@ struct Control {
     const char* Label;
 };
 
-constexpr std::size_t kControlCount = 13;
+constexpr std::size_t kControlCount = 15;
 extern const std::array<Control, kControlCount> Controls;
 
 // The control bound to virtual key `key`; null when none is.
 const Control* ControlForKey(unsigned key);
-// Applies a settings action; true when the settings changed (Save changes nothing).
+// Applies a settings action; true when the settings changed (Save and the view
+// actions change nothing).
 bool ApplyAction(Action action, TreeSettings& settings);
 
 // "tree-<preset>-<seed>-<levels>.glb"

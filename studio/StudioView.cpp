@@ -9,26 +9,25 @@
 namespace studio {
 namespace {
 
-// As the demo (far distance and clear colour from Scene.h): eye drop, the two zoom distances,
-// the tilt and the mouse speed.
+// As the demo (clear colour and far distance from Scene.h): the zoom key and the mouse speed.
 constexpr char kZoomKey = 'Z';
-constexpr float kEyeDrop = -2.0f;
-constexpr float kFarView = -30.0f;
-constexpr float kNearView = -15.0f;
-constexpr float kTilt = 35.0f;
 constexpr int kMouseSpeed = 2;
 
 } // namespace
 
-void DrawStudioFrame(const std::vector<DrawItem>& items) {
+void BeginStudioFrame(const StudioCamera& camera) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     // Projection and GL defaults from the current window size, every frame.
     OpenGL_I2D(kClear, kClear, kClear, kClear);
-    OpenGL_Init(kFarDistance, kClear, kClear, kClear, kClear);
-    glTranslatef(0.0f, kEyeDrop, SetGLKey(kZoomKey) ? kNearView : kFarView);
-    glRotatef(kTilt, 1.0f, 0.0f, 0.0f);
+    OpenGL_Init(camera.FarDistance, kClear, kClear, kClear, kClear);
+    glTranslatef(0.0f, camera.EyeDrop, SetGLKey(kZoomKey) ? camera.NearView : camera.FarView);
+    glRotatef(camera.Tilt, 1.0f, 0.0f, 0.0f);
     SetGLMouseMove(GL_M0, kMouseSpeed);
+}
+
+void DrawStudioFrame(const std::vector<DrawItem>& items) {
+    BeginStudioFrame(StudioCamera{});
     DrawGround();
     for (const DrawItem& item : items) {
         glPushMatrix();

@@ -50,7 +50,7 @@ struct Glyph {
     char Name;
     std::array<std::uint8_t, kGlyphH> Rows;
 };
-constexpr std::array<Glyph, 13> kGlyphs = {{
+constexpr std::array<Glyph, 15> kGlyphs = {{
     {'<', {0x02, 0x04, 0x08, 0x10, 0x08, 0x04, 0x02}},
     {'>', {0x08, 0x04, 0x02, 0x01, 0x02, 0x04, 0x08}},
     {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
@@ -64,6 +64,8 @@ constexpr std::array<Glyph, 13> kGlyphs = {{
     {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
     {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}},
     {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
+    {'D', {0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}},
 }};
 
 // The controls' picture stems and signs, in the studio's button order.
@@ -71,7 +73,7 @@ struct Button {
     const char* Stem;
     char Sign;
 };
-constexpr std::array<Button, 13> kButtons = {{
+constexpr std::array<Button, 15> kButtons = {{
     {"seedprev", '<'},
     {"seednext", '>'},
     {"levelsdown", '-'},
@@ -85,6 +87,8 @@ constexpr std::array<Button, 13> kButtons = {{
     {"preset3", '3'},
     {"preset4", '4'},
     {"save", 'S'},
+    {"drawnlevel", 'D'},
+    {"forest", 'G'},
 }};
 
 const Glyph* FindGlyph(char name) {

@@ -71,6 +71,9 @@ TEST(StudioControls, EachActionChangesItsOwnSetting) {
 TEST(StudioControls, NoChangeIsReportedAsNone) {
     TreeSettings s = Start();
     EXPECT_FALSE(ApplyAction(Action::Save, s));
+    EXPECT_FALSE(ApplyAction(Action::DrawnLevel, s)); // the view's actions leave the tree
+    EXPECT_FALSE(ApplyAction(Action::ForestView, s));
+    EXPECT_EQ(s, Start());
     EXPECT_FALSE(ApplyAction(Action::Preset1, s)); // already preset 1 at its own arguments
     s.Levels = kMaxLevels;
     EXPECT_FALSE(ApplyAction(Action::LevelsUp, s));
@@ -113,11 +116,11 @@ TEST(StudioControls, TheKeysOfTheControls) {
     const struct {
         unsigned Key;
         Action Act;
-    } cases[] = {{0x25, Action::SeedPrev}, {0x27, Action::SeedNext}, {0x28, Action::LevelsDown},
-                 {0x26, Action::LevelsUp}, {'L', Action::Leaves},    {'F', Action::Flowers},
-                 {'R', Action::Fruit},     {'B', Action::BaseLeaf},  {'1', Action::Preset1},
-                 {'2', Action::Preset2},   {'3', Action::Preset3},   {'4', Action::Preset4},
-                 {'S', Action::Save}};
+    } cases[] = {{0x25, Action::SeedPrev}, {0x27, Action::SeedNext},  {0x28, Action::LevelsDown},
+                 {0x26, Action::LevelsUp}, {'L', Action::Leaves},     {'F', Action::Flowers},
+                 {'R', Action::Fruit},     {'B', Action::BaseLeaf},   {'1', Action::Preset1},
+                 {'2', Action::Preset2},   {'3', Action::Preset3},    {'4', Action::Preset4},
+                 {'S', Action::Save},      {'D', Action::DrawnLevel}, {'G', Action::ForestView}};
     for (const auto& c : cases) {
         const Control* control = ControlForKey(c.Key);
         ASSERT_NE(control, nullptr) << c.Key;

@@ -11,6 +11,10 @@
 #   close    closing the window as a window manager would ends with 0
 #   noimages no button pictures and no tree images: plain buttons still work
 #   nosave   a save that cannot be written says why, the program goes on, nothing is lost
+#   levels   the level key on one tree: LOD0, LOD1, LOD2, impostor, by distance, each a
+#            different picture with fewer triangles than the one before
+#   forest   the forest key: 100 trees of 4 kinds at LOD0, then by distance (several
+#            levels at once, fewer triangles), at most one build started per frame
 # The saved .glb of the buttons and keys runs is copied to KEEP_DIR for the validator.
 # SHOT_OUT, if given, receives a screenshot (PNG) of the window with its first tree.
 # Waits below are hang guards, never speed checks.
@@ -174,7 +178,62 @@ run_controls() {
     say "$file read by assimp"
 }
 
+# The triangles the counts part of the last status line says were drawn.
+drawn_triangles() { last_status | awk -F' [|] ' '{print $2}' | grep -oE '[0-9]+ triangles' | grep -oE '[0-9]+'; }
+counts_part() { last_status | awk -F' [|] ' '{print $2}'; }
+# The kinds built again after the first three (for a new tree).
+kinds_rebuilt() { grep '^KIND' "$log" | tail -n +4 | grep -q '^KIND 3 '; }
+
 case "$scenario" in
+levels)
+    previous=$(drawn_triangles)
+    [ -n "$previous" ] && [ "$previous" -gt 0 ] || fail "no triangles drawn at LOD0 ($(last_status))"
+    for level in LOD1 LOD2 impostor; do
+        step "key d" "| $level  " tree
+        now=$(drawn_triangles)
+        [ "$now" -lt "$previous" ] || fail "$level draws $now triangles, not fewer than $previous"
+        say "$level: $now triangles"
+        previous=$now
+    done
+    step "key d" "| by distance: LOD"
+    say "$(counts_part)"
+    step "key d" "| LOD0  "
+    xdotool key Escape
+    expect_exit "Escape"
+    ;;
+forest)
+    single=$(drawn_triangles)
+    step "key g" "| forest LOD0  " tree
+    wait_until 240 grep -q '^KIND 3 ' "$log" || fail "the forest's kinds were never built (last: $(last_status))"
+    grep -c '^KIND' "$log" | grep -qx 3 || fail "kinds built more than once: $(grep '^KIND' "$log")"
+    # The status follows the drawing: wait until it counts the finished kinds.
+    sleep 1
+    lod0=$(drawn_triangles)
+    [ "$lod0" -gt $((50 * single)) ] || fail "the forest draws $lod0 triangles, the tree alone $single"
+    say "forest at LOD0: $lod0 triangles (the tree alone $single)"
+    for level in LOD1 LOD2 impostor; do step "key d" "| forest $level  " tree; done
+    step "key d" "| forest by distance " tree
+    read -r -a per_level < <(counts_part | grep -oE '[0-9]+/[0-9]+/[0-9]+/[0-9]+' | tr / ' ')
+    [ "${#per_level[@]}" -eq 4 ] || fail "no trees per level in '$(counts_part)'"
+    total=0 used=0
+    for n in "${per_level[@]}"; do
+        total=$((total + n))
+        [ "$n" -gt 0 ] && used=$((used + 1))
+    done
+    [ "$total" -eq 100 ] || fail "$total trees drawn, not 100"
+    [ "$used" -ge 2 ] || fail "one level for every tree: $(counts_part)"
+    levels=$(drawn_triangles)
+    [ "$levels" -lt "$lod0" ] || fail "by distance draws $levels triangles, LOD0 $lod0"
+    say "$(counts_part)"
+    # A new seed rebuilds the tree and then its kinds, never two builds started in a frame.
+    step "key Right" "seed 2  levels 3"
+    wait_until 240 kinds_rebuilt || fail "the kinds of seed 2 were never built"
+    frames=$(grep -E '^(BUILT|KIND)' "$log" | sed -E 's/^[^f]* frame ([0-9]+) .*/\1/')
+    [ "$(sort -n <<<"$frames" | uniq -d)" = "" ] || fail "two builds in one frame: $frames"
+    step "key g" "| by distance: LOD" tree
+    xdotool key Escape
+    expect_exit "Escape"
+    ;;
 buttons)
     run_controls click
     # Clicking the buttons leaves the keys with the window.
