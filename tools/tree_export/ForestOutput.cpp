@@ -49,8 +49,8 @@ std::vector<TreeParams> ForestKinds(const ForestOptions& options) {
     return kinds;
 }
 
-float ForestRadius(float widestCrown) {
-    return widestCrown * (1.0f + treekit::kForestScaleSpread);
+float ForestRadius(float reach) {
+    return reach * (1.0f + treekit::kForestScaleSpread);
 }
 
 bool BuildForest(TreeCapture& capture, ForestOptions& options, const LodOptions& lods,
