@@ -56,7 +56,15 @@ build/test/tools/tree_export/tree_export scene "$gltf_dir/scene.glb"
 for preset in 1 2 3 4; do
     build/test/tools/tree_export/tree_export tree "$gltf_dir/preset$preset.gltf" --preset "$preset"
 done
-tools/validate_gltf.sh build/test "$gltf_dir/scene.glb" "$gltf_dir"/preset*.gltf
+# Levels of detail with MSFT_lod and the impostor, a small forest of a node per tree with
+# levels, and one with instancing cells.
+build/test/tools/tree_export/tree_export tree "$gltf_dir/lods.glb" --lods 4 --lod-extension
+build/test/tools/tree_export/tree_export forest "$gltf_dir/forest.gltf" --count 40 --kinds 3 \
+    --area 80x80 --lods 4 --lod-extension
+build/test/tools/tree_export/tree_export forest "$gltf_dir/instanced.glb" --count 40 --kinds 3 \
+    --area 80x80 --instancing --lods 2
+tools/validate_gltf.sh build/test "$gltf_dir/scene.glb" "$gltf_dir"/preset*.gltf \
+    "$gltf_dir/lods.glb" "$gltf_dir/forest.gltf" "$gltf_dir/instanced.glb"
 rm -rf "$gltf_dir"
 
 # Trees the studio saved in its end-to-end runs, through the same validator.

@@ -221,7 +221,7 @@ TEST(ExportErrors, BadArgumentsGiveTheUsageWithTheReasonAndStatusTwo) {
         {"seed beyond 32 bits", {"tree", f, "--seed", "4294967296"}, "--seed"},
         {"no file", {"tree"}, "FILE"},
         {"no command", {}, "subcommand"},
-        {"unknown command", {"forest", f}, "subcommand"},
+        {"unknown command", {"grove", f}, "subcommand"},
         {"unknown format", {"scene", (out / "t.fbx").string()}, ".glb, .gltf or .obj"},
         {"missing assets folder", {"scene", f, "--assets", (out / "none").string()}, "--assets"},
     };

@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -102,6 +104,28 @@ void DrawPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p,
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
+// A node and its children under its translation, rotation and scale.
+void DrawNode(const tinygltf::Model& m, int index, const std::vector<GLuint>& textures) {
+    const tinygltf::Node& node = m.nodes[index];
+    glPushMatrix();
+    if (node.translation.size() == 3)
+        glTranslated(node.translation[0], node.translation[1], node.translation[2]);
+    if (node.rotation.size() == 4) {
+        const double w = std::clamp(node.rotation[3], -1.0, 1.0);
+        const double s = std::sqrt(1.0 - w * w);
+        if (s > 0.0)
+            glRotated(2.0 * std::acos(w) * 180.0 / M_PI, node.rotation[0] / s, node.rotation[1] / s,
+                      node.rotation[2] / s);
+    }
+    if (node.scale.size() == 3) glScaled(node.scale[0], node.scale[1], node.scale[2]);
+    if (node.mesh >= 0)
+        for (const tinygltf::Primitive& p : m.meshes[node.mesh].primitives)
+            DrawPrimitive(m, p, textures);
+    for (int child : node.children)
+        DrawNode(m, child, textures);
+    glPopMatrix();
+}
+
 } // namespace
 
 bool LoadGltf(const std::string& file, tinygltf::Model& model, std::string& error) {
@@ -117,16 +141,8 @@ bool LoadGltf(const std::string& file, tinygltf::Model& model, std::string& erro
 void DrawGltf(const tinygltf::Model& model) {
     const std::vector<GLuint> textures = Upload(model);
     const int scene = model.defaultScene >= 0 ? model.defaultScene : 0;
-    for (int n : model.scenes[scene].nodes) {
-        const tinygltf::Node& node = model.nodes[n];
-        glPushMatrix();
-        if (node.translation.size() == 3)
-            glTranslated(node.translation[0], node.translation[1], node.translation[2]);
-        if (node.mesh >= 0)
-            for (const tinygltf::Primitive& p : model.meshes[node.mesh].primitives)
-                DrawPrimitive(model, p, textures);
-        glPopMatrix();
-    }
+    for (int n : model.scenes[scene].nodes)
+        DrawNode(model, n, textures);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
 }

@@ -29,6 +29,7 @@ struct ExportMaterial {
     bool AlphaMask = false; // alpha-tested: cut off below AlphaCutoff
     float AlphaCutoff = 0.5f;
     bool DoubleSided = false;
+    bool Unlit = false; // baked colours shown as they are (an impostor's atlas)
     std::array<float, 4> Color{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
@@ -38,16 +39,39 @@ struct ExportMesh {
     vistral::capture::CaptureMesh Geometry;
 };
 
+// Meshes drawn by several nodes (a forest's kinds, a tree's levels).
+struct ExportMeshSet {
+    std::string Name;
+    std::vector<ExportMesh> Meshes;
+    std::uint64_t Triangles = 0;
+};
+
+// One placement of an instanced node's meshes, in the node's frame.
+struct ExportInstance {
+    std::array<float, 3> Translation{0.0f, 0.0f, 0.0f};
+    std::array<float, 4> Rotation{0.0f, 0.0f, 0.0f, 1.0f}; // unit quaternion x, y, z, w
+    std::array<float, 3> Scale{1.0f, 1.0f, 1.0f};
+};
+
 struct ExportNode {
     std::string Name;
     std::array<float, 3> Translation{0.0f, 0.0f, 0.0f};
+    std::array<float, 4> Rotation{0.0f, 0.0f, 0.0f, 1.0f}; // unit quaternion x, y, z, w
+    std::array<float, 3> Scale{1.0f, 1.0f, 1.0f};
     std::vector<ExportMesh> Meshes;
-    std::uint64_t EmittedVertices = 0; // glVertex calls the node's drawing made
+    int Shared = -1;                   // else it draws ExportModel::Shared[Shared] (and no Meshes)
+    std::vector<int> Children;         // node indices; a node nobody lists is a root of the scene
+    int Lod = 0;                       // its level of detail (OBJ writes one file per level)
+    std::vector<int> LowerLods;        // its lower levels' nodes, for MSFT_lod
+    std::vector<float> ScreenCoverage; // where each level ends, for MSFT_lod
+    std::vector<ExportInstance> Instances; // drawn once per instance (GPU instancing)
+    std::uint64_t EmittedVertices = 0;     // glVertex calls the node's drawing made
     std::uint64_t Triangles = 0;
 };
 
 struct ExportModel {
     std::vector<ExportNode> Nodes;
+    std::vector<ExportMeshSet> Shared;
     std::vector<ExportMaterial> Materials;
     std::vector<ExportImage> Images;
     std::vector<std::string> Warnings;

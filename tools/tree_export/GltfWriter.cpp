@@ -1,5 +1,6 @@
 // glTF 2.0 through tinygltf: one buffer of geometry (and, for .glb, the PNG images),
 // one node per tree (or ground) with one primitive per material.
+#include "GltfExtras.h"
 #include "Writers.h"
 
 #include <tiny_gltf.h>
@@ -201,6 +202,7 @@ std::vector<std::string> WriteGltf(const ExportModel& model, const StagedOutput&
             gm.alphaCutoff = mat.AlphaCutoff;
         }
         gm.doubleSided = mat.DoubleSided;
+        if (mat.Unlit) MarkUnlit(m, gm);
         m.materials.push_back(gm);
     }
 
@@ -208,6 +210,15 @@ std::vector<std::string> WriteGltf(const ExportModel& model, const StagedOutput&
     m.buffers[0].data.reserve(m.buffers[0].data.size() + GeometryBytes(model));
     tinygltf::Scene scene;
     scene.name = "scene";
+    std::vector<int> sharedMeshes;
+    for (const ExportMeshSet& set : model.Shared) {
+        tinygltf::Mesh gm;
+        gm.name = set.Name;
+        for (const ExportMesh& mesh : set.Meshes)
+            gm.primitives.push_back(AddPrimitive(m, mesh));
+        m.meshes.push_back(gm);
+        sharedMeshes.push_back(static_cast<int>(m.meshes.size() - 1));
+    }
     for (const ExportNode& node : model.Nodes) {
         tinygltf::Node gn;
         gn.name = node.Name;
@@ -221,9 +232,12 @@ std::vector<std::string> WriteGltf(const ExportModel& model, const StagedOutput&
             m.meshes.push_back(gm);
             gn.mesh = static_cast<int>(m.meshes.size() - 1);
         }
+        if (node.Shared >= 0) gn.mesh = sharedMeshes[node.Shared];
+        AddNodeExtras(m, node, gn);
         m.nodes.push_back(gn);
-        scene.nodes.push_back(static_cast<int>(m.nodes.size() - 1));
     }
+    for (int root : RootNodes(model))
+        scene.nodes.push_back(root);
     m.scenes.push_back(scene);
     m.defaultScene = 0;
 

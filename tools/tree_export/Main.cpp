@@ -1,4 +1,6 @@
 // tree_export: the demo's scene or one tree to .glb, .gltf or .obj.
+#include "ForestOutput.h"
+#include "LodOutput.h"
 #include "SceneCapture.h"
 #include "Writers.h"
 
@@ -28,6 +30,25 @@ constexpr int kMaxQuality = 255;
 constexpr double kBytesPerVertex = 400.0;
 constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 constexpr int kBarWidth = 40;
+// The levels of detail and their chain's working copies, against the tree alone.
+constexpr double kLodMemoryFactor = 2.5;
+constexpr int kMaxKinds = 64;
+
+// "120x80" as a width and depth; false when it is not two positive numbers.
+bool ParseArea(const std::string& text, float& width, float& depth) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        std::size_t used = 0;
+        width = std::stof(text.substr(0, x), &used);
+        if (used != x) return false;
+        depth = std::stof(text.substr(x + 1), &used);
+        if (used != text.size() - x - 1) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return width > 0.0f && depth > 0.0f && std::isfinite(width) && std::isfinite(depth);
+}
 
 // Where the images are looked for when --assets is not given: the installed share
 // folder beside the program, else the source tree's assets.
@@ -136,6 +157,40 @@ int main(int argc, char** argv) {
     tree->add_option("--seed", seed,
                      "Seed of the generator's random stream (default 0, as the demo)");
 
+    CLI::App* forest = app.add_subcommand(
+        "forest", "Trees of a few kinds scattered on the ground by Poisson-disk sampling");
+    common(forest);
+    vistral::treekit::ForestRequest request;
+    std::string area = "120x120";
+    ForestOptions forestOptions;
+    forest->add_option("--count", request.Count, "Trees placed (default 200)")
+        ->check(CLI::Range(std::size_t{1}, vistral::treekit::kForestMaxCount));
+    forest->add_option("--kinds", request.Kinds, "Distinct trees (default 6)")
+        ->check(CLI::Range(1, kMaxKinds));
+    forest->add_option("--area", area,
+                       "Ground area WIDTHxDEPTH, centred on the origin "
+                       "(default 120x120)");
+    forest->add_option("--seed", request.Seed, "Seed of the placements and kinds (default 1)");
+    forest->add_flag("--instancing", forestOptions.Instancing,
+                     "EXT_mesh_gpu_instancing in cells of at most 64 trees instead of a node "
+                     "per tree");
+    forest->add_option("--levels", forestOptions.Levels, "Levels of branches of every kind")
+        ->check(CLI::Range(0, kMaxLevels));
+
+    LodOptions lods;
+    for (CLI::App* command : {tree, forest}) {
+        command
+            ->add_option("--lods", lods.Levels,
+                         "Levels of detail (1 to 4, default 1); the fourth is an impostor")
+            ->check(CLI::Range(1, vistral::treekit::kMaxLodLevels));
+        command
+            ->add_option("--lod-ratios", lods.Ratios,
+                         "Share of the triangles each mesh level keeps (default 1,0.5,0.2)")
+            ->delimiter(',');
+        command->add_flag("--lod-extension", lods.Extension,
+                          "MSFT_lod on the levels' nodes too (glTF)");
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -143,14 +198,19 @@ int main(int argc, char** argv) {
             std::cout << scene->help();
         else if (tree->parsed())
             std::cout << tree->help();
+        else if (forest->parsed())
+            std::cout << forest->help();
         else
             std::cout << app.help("", CLI::AppFormatMode::All);
         return 0;
     } catch (const CLI::ParseError& e) {
-        CLI::App* failed = scene->parsed() ? scene : tree->parsed() ? tree : &app;
+        CLI::App* failed = scene->parsed()    ? scene
+                           : tree->parsed()   ? tree
+                           : forest->parsed() ? forest
+                                              : &app;
         return UsageError(*failed, e.what());
     }
-    CLI::App* used = scene->parsed() ? scene : tree;
+    CLI::App* used = scene->parsed() ? scene : tree->parsed() ? tree : forest;
 
     Format format;
     if (!FormatFor(file, format))
@@ -158,10 +218,49 @@ int main(int argc, char** argv) {
     const std::filesystem::path assetsDir =
         assets.empty() ? DefaultAssets() : std::filesystem::path(assets);
     const std::filesystem::path destination = std::filesystem::absolute(file);
+    if (used != scene) {
+        const std::string reason = CheckLodOptions(lods);
+        if (!reason.empty()) return UsageError(*used, reason);
+    }
+    if (used == forest) {
+        if (!ParseArea(area, request.Width, request.Depth))
+            return UsageError(*used, "--area must be WIDTHxDEPTH, two positive numbers: " + area);
+        // The spacing comes from the kinds' crowns once they are built; everything else
+        // is checked first.
+        vistral::treekit::ForestRequest early = request;
+        early.Radius = std::sqrt(request.Width * request.Depth);
+        early.Count = 1;
+        std::string reason = vistral::treekit::CheckForestRequest(early);
+        if (!reason.empty()) return UsageError(*used, reason);
+        forestOptions.Request = request;
+    }
 
     ProgressBar bar;
     ExportModel model;
-    if (used == scene) {
+    if (used == forest) {
+        double need = 0.0;
+        for (const TreeParams& p : ForestKinds(forestOptions))
+            need += EstimateTreeVertices(p, assetsDir) * kBytesPerVertex *
+                    (lods.Levels > 1 ? kLodMemoryFactor : 1.0);
+        const double have = AvailableBytes();
+        if (!std::isfinite(need) || (have > 0 && need > have)) {
+            std::cerr << "tree_export: the forest's kinds are too large: " << GiB(need)
+                      << " of memory estimated, " << GiB(have) << " available\n";
+            return kExitUsage;
+        }
+        bar.Set(0.0);
+        TreeCapture capture(assetsDir);
+        std::vector<vistral::treekit::ForestPlacement> placements;
+        bool refused = false;
+        std::string error;
+        if (!BuildForest(capture, forestOptions, lods, placements, refused, error)) {
+            bar.Done();
+            if (refused) return UsageError(*used, error);
+            std::cerr << "tree_export: " << error << "\n";
+            return kExitWriteFailed;
+        }
+        model = capture.Take();
+    } else if (used == scene) {
         bar.Set(0.0);
         model = CaptureScene(assetsDir);
     } else {
@@ -177,14 +276,31 @@ int main(int argc, char** argv) {
         if (noFruit) p.Fruit = false;
         p.Seed = seed.value_or(0);
         const double vertices = EstimateTreeVertices(p, assetsDir);
-        const double need = vertices * kBytesPerVertex;
+        const double need = vertices * kBytesPerVertex * (lods.Levels > 1 ? kLodMemoryFactor : 1.0);
         const double have = AvailableBytes();
         if (!std::isfinite(need) || (have > 0 && need > have)) {
             std::cerr << "tree_export: the tree is too large: about " << vertices << " vertices, "
                       << GiB(need) << " of memory estimated, " << GiB(have) << " available\n";
             return kExitUsage;
         }
-        model = CaptureTree(p, assetsDir, [&bar](double f) { bar.Set(f); });
+        if (lods.Levels == 1) {
+            model = CaptureTree(p, assetsDir, [&bar](double f) { bar.Set(f); });
+        } else {
+            TreeCapture capture(assetsDir);
+            const vistral::capture::CaptureResult whole = capture.Capture(p);
+            bar.Set(0.3);
+            std::vector<int> sets;
+            std::string error;
+            if (!AddTreeLevels(capture, whole, lods, "tree", p.Seed, sets, error)) {
+                bar.Done();
+                std::cerr << "tree_export: " << error << "\n";
+                return kExitWriteFailed;
+            }
+            ExportNode node;
+            node.Name = "tree";
+            AddLodNode(capture.Model(), std::move(node), sets, lods);
+            model = capture.Take();
+        }
     }
     bar.Set(0.7);
     for (const std::string& w : model.Warnings)
@@ -200,11 +316,13 @@ int main(int argc, char** argv) {
     bar.Done();
     if (stats)
         for (const ExportNode& node : model.Nodes) {
+            const std::vector<ExportMesh>& meshes =
+                node.Shared >= 0 ? model.Shared[node.Shared].Meshes : node.Meshes;
             std::size_t welded = 0;
-            for (const ExportMesh& m : node.Meshes)
+            for (const ExportMesh& m : meshes)
                 welded += m.Geometry.VertexCount();
             std::cout << node.Name << ": " << node.EmittedVertices << " vertices drawn, " << welded
-                      << " welded, " << node.Triangles << " triangles, " << node.Meshes.size()
+                      << " welded, " << node.Triangles << " triangles, " << meshes.size()
                       << " materials\n";
         }
     return 0;

@@ -55,6 +55,8 @@ void CountingBark() {
         (*BuildProgress)(std::min(1.0, BranchesDrawn / BranchesExpected) * kBuildShare);
 }
 
+} // namespace
+
 // Gathers captures into a model: one material per capture material, one image per texture.
 class ModelBuilder {
   public:
@@ -66,13 +68,21 @@ class ModelBuilder {
         node.Translation = {at.X, at.Y, at.Z};
         node.EmittedVertices = capture.EmittedVertices;
         node.Triangles = capture.Triangles;
+        node.Meshes = MeshesOf(std::move(capture));
+        Model.Nodes.push_back(std::move(node));
+    }
+
+    std::vector<ExportMesh> MeshesOf(CaptureResult capture) {
+        std::vector<ExportMesh> meshes;
         for (CaptureMesh& mesh : capture.Meshes) {
             if (mesh.Indices.empty()) continue;
             const int material = MaterialFor(mesh.Material);
-            node.Meshes.push_back(ExportMesh{material, std::move(mesh)});
+            meshes.push_back(ExportMesh{material, std::move(mesh)});
         }
-        Model.Nodes.push_back(std::move(node));
+        return meshes;
     }
+
+    ExportModel& Current() { return Model; }
 
     // Warns of each demo material whose image did not load.
     void CheckImages() {
@@ -158,6 +168,8 @@ class ModelBuilder {
     std::set<std::string> Loaded;
     std::vector<GLuint> SlotNames;
 };
+
+namespace {
 
 // The state the demo draws its trees in: culling on (the entry point's set-up and the
 // ground's quad leave it so), colour white, two-sided lighting and alpha test off.
@@ -292,6 +304,47 @@ ExportModel CaptureTree(const TreeParams& params, const std::filesystem::path& a
     if (p.Fruit) builder.NoteWanted("fruit");
     builder.CheckImages();
     return builder.Take();
+}
+
+TreeCapture::TreeCapture(const std::filesystem::path& assets)
+    : Builder(std::make_unique<ModelBuilder>(assets)) {
+    CaptureBegin(CaptureMode::Record);
+    InFolder(assets, [] { OpenGL_Texture(); });
+    Builder->ReadSlots();
+    CaptureEnd();
+}
+
+TreeCapture::~TreeCapture() = default;
+
+CaptureResult TreeCapture::Capture(const TreeParams& params) {
+    const TreeParams p = WithPresetModels(params);
+    CaptureBegin(CaptureMode::Record);
+    TreeDrawingState();
+    const std::uint32_t list = BuildTree(p);
+    CaptureEnd();
+    CaptureBegin(CaptureMode::Record);
+    TreeDrawingState();
+    CaptureReplayList(list);
+    CaptureResult tree = CaptureEnd();
+    glDeleteLists(list, 1);
+    Builder->NoteWanted("bark");
+    if (p.Leaves) Builder->NoteWanted("leaf");
+    if (p.Flowers) Builder->NoteWanted("flower");
+    if (p.Fruit) Builder->NoteWanted("fruit");
+    return tree;
+}
+
+std::vector<ExportMesh> TreeCapture::Meshes(CaptureResult capture) {
+    return Builder->MeshesOf(std::move(capture));
+}
+
+ExportModel& TreeCapture::Model() {
+    return Builder->Current();
+}
+
+ExportModel TreeCapture::Take() {
+    Builder->CheckImages();
+    return Builder->Take();
 }
 
 } // namespace treeexport

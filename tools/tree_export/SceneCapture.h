@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace treeexport {
@@ -38,6 +39,29 @@ ExportModel CaptureScene(const std::filesystem::path& assets);
 // One tree at the origin, images from `assets`.
 ExportModel CaptureTree(const TreeParams& params, const std::filesystem::path& assets,
                         const Progress& progress);
+
+class ModelBuilder;
+
+// Several trees gathered into one model with the demo's images loaded once; each
+// tree's capture can be reworked (levels, impostor) before its meshes join the model.
+class TreeCapture {
+  public:
+    explicit TreeCapture(const std::filesystem::path& assets);
+    ~TreeCapture();
+    TreeCapture(const TreeCapture&) = delete;
+    TreeCapture& operator=(const TreeCapture&) = delete;
+
+    // One tree at the origin, the generator's stream started from params.Seed.
+    vistral::capture::CaptureResult Capture(const TreeParams& params);
+    // The capture's meshes with the model's materials and images.
+    std::vector<ExportMesh> Meshes(vistral::capture::CaptureResult capture);
+    ExportModel& Model();
+    // The model, with a warning for each image that did not load.
+    ExportModel Take();
+
+  private:
+    std::unique_ptr<ModelBuilder> Builder;
+};
 
 // Vertices a tree of these arguments emits, estimated from a one-level tree of the
 // same arguments (the stream is restarted from params.Seed afterwards).
