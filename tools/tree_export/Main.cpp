@@ -1,5 +1,6 @@
 // tree_export: the demo's scene or one tree to .glb, .gltf or .obj.
 #include "SceneCapture.h"
+#include "TreeRequest.h"
 #include "Writers.h"
 
 #include <CLI/CLI.hpp>
@@ -20,13 +21,6 @@ using namespace treeexport;
 
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr int kMaxLevels = 20; // beyond this the branch count alone overflows any memory
-constexpr int kMinQuality = 1;
-constexpr int kMaxQuality = 255;
-// Peak memory per vertex the generator emits: display list, capture with its weld
-// table, the model and the file's buffer (measured on a level-5 tree, with margin).
-constexpr double kBytesPerVertex = 400.0;
-constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 constexpr int kBarWidth = 40;
 
 // Where the images are looked for when --assets is not given: the installed share
@@ -83,13 +77,6 @@ int UsageError(const CLI::App& app, const std::string& reason) {
     return kExitUsage;
 }
 
-std::string GiB(double bytes) {
-    std::ostringstream s;
-    s.precision(3);
-    s << bytes / kGiB << " GiB";
-    return s.str();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -120,15 +107,17 @@ int main(int argc, char** argv) {
     std::optional<std::uint32_t> seed;
     bool baseLeaf = false, noLeaves = false, noFlowers = false, noFruit = false;
     tree->add_option("--preset", preset, "The demo tree (1 to 4) whose arguments are taken")
-        ->check(CLI::Range(1, 4));
+        ->check(CLI::Range(kMinTreePreset, kMaxTreePreset));
     tree->add_option("--levels", levels, "Levels of branches (NumLevel)")
-        ->check(CLI::Range(0, kMaxLevels));
+        ->check(CLI::Range(0, kMaxTreeLevels));
     tree->add_option("--quality", quality, "Columns around each branch")
-        ->check(CLI::Range(kMinQuality, kMaxQuality));
+        ->check(CLI::Range(kMinTreeQuality, kMaxTreeQuality));
     tree->add_option("--height-factor", height, "Height factor of the branches (H)")
-        ->check(CLI::PositiveNumber);
-    tree->add_option("--length", length, "Trunk length (Len)")->check(CLI::PositiveNumber);
-    tree->add_option("--radius", radius, "Trunk radius")->check(CLI::PositiveNumber);
+        ->check(CLI::PositiveNumber & CLI::Range(0.0f, kMaxTreeShape));
+    tree->add_option("--length", length, "Trunk length (Len)")
+        ->check(CLI::PositiveNumber & CLI::Range(0.0f, kMaxTreeShape));
+    tree->add_option("--radius", radius, "Trunk radius")
+        ->check(CLI::PositiveNumber & CLI::Range(0.0f, kMaxTreeShape));
     tree->add_flag("--base-leaf", baseLeaf, "Leaves on the inner levels too (BaseLeaf)");
     tree->add_flag("--no-leaves", noLeaves, "Leave the leaves out");
     tree->add_flag("--no-flowers", noFlowers, "Leave the flowers out");
@@ -176,12 +165,14 @@ int main(int argc, char** argv) {
         if (noFlowers) p.Flowers = false;
         if (noFruit) p.Fruit = false;
         p.Seed = seed.value_or(0);
-        const double vertices = EstimateTreeVertices(p, assetsDir);
-        const double need = vertices * kBytesPerVertex;
-        const double have = AvailableBytes();
-        if (!std::isfinite(need) || (have > 0 && need > have)) {
-            std::cerr << "tree_export: the tree is too large: about " << vertices << " vertices, "
-                      << GiB(need) << " of memory estimated, " << GiB(have) << " available\n";
+        std::string reason;
+        switch (CheckTreeRequest(p, AvailableBytes(), reason)) {
+        case TreeVerdict::Accepted:
+            break;
+        case TreeVerdict::BadValue:
+            return UsageError(*used, reason);
+        case TreeVerdict::TooLarge:
+            std::cerr << "tree_export: " << reason << "\n";
             return kExitUsage;
         }
         model = CaptureTree(p, assetsDir, [&bar](double f) { bar.Set(f); });
