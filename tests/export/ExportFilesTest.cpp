@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -219,6 +221,14 @@ TEST(ExportErrors, BadArgumentsGiveTheUsageWithTheReasonAndStatusTwo) {
         {"radius 0", {"tree", f, "--radius", "0"}, "--radius"},
         {"negative length", {"tree", f, "--length", "-2"}, "--length"},
         {"seed beyond 32 bits", {"tree", f, "--seed", "4294967296"}, "--seed"},
+        {"length above the bound", {"tree", f, "--length", "1000.5"}, "--length"},
+        {"radius beyond single precision", {"tree", f, "--radius", "1e39"}, "--radius"},
+        {"infinite height factor", {"tree", f, "--height-factor", "inf"}, "--height-factor"},
+        {"length not a number", {"tree", f, "--length", "nan"}, "--length"},
+        {"radius that rounds to 0", {"tree", f, "--radius", "1e-50"}, "--radius"},
+        {"height factor that rounds to 0",
+         {"tree", f, "--height-factor", "1e-46"},
+         "--height-factor"},
         {"no file", {"tree"}, "FILE"},
         {"no command", {}, "subcommand"},
         {"unknown command", {"grove", f}, "subcommand"},
@@ -286,6 +296,48 @@ TEST(ExportErrors, ATreeTooLargeForMemoryIsRefusedBeforeAnyWork) {
     EXPECT_NE(r.Err.find("too large"), std::string::npos) << r.Err;
     EXPECT_NE(r.Err.find("GiB"), std::string::npos) << r.Err;
     EXPECT_TRUE(out.Names().empty());
+}
+
+// Every float of a float accessor (positions, normals, texture coordinates).
+std::vector<float> AccessorFloats(const tinygltf::Model& m, int index) {
+    const tinygltf::Accessor& a = m.accessors[index];
+    const tinygltf::BufferView& view = m.bufferViews[a.bufferView];
+    const int components = tinygltf::GetNumComponentsInType(a.type);
+    const std::size_t stride =
+        view.byteStride ? view.byteStride : sizeof(float) * static_cast<std::size_t>(components);
+    const unsigned char* base = m.buffers[view.buffer].data.data() + view.byteOffset + a.byteOffset;
+    std::vector<float> out(a.count * components);
+    for (std::size_t i = 0; i < a.count; ++i)
+        std::memcpy(&out[i * components], base + i * stride, sizeof(float) * components);
+    return out;
+}
+
+TEST(ExportShapes, TheExtremesTheOptionsAcceptGiveFiniteGeometry) {
+    TempFolder out;
+    struct Case {
+        const char* Why;
+        const char* Value; // height factor, length and radius
+    };
+    const Case cases[] = {
+        {"the largest values", "1000"},
+        {"the smallest single", "1.5e-45"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = out / "t.glb";
+        const RunResult r = Export({"tree", file.string(), "--levels", "2", "--height-factor",
+                                    c.Value, "--length", c.Value, "--radius", c.Value});
+        ASSERT_EQ(r.Status, 0) << c.Why << ": " << r.Err;
+        const tinygltf::Model m = Load(file);
+        std::size_t floats = 0;
+        for (const auto& mesh : m.meshes)
+            for (const auto& p : mesh.primitives)
+                for (const auto& [name, accessor] : p.attributes)
+                    for (const float v : AccessorFloats(m, accessor)) {
+                        ASSERT_TRUE(std::isfinite(v)) << c.Why << ": " << name;
+                        ++floats;
+                    }
+        EXPECT_GT(floats, 0u) << c.Why;
+    }
 }
 
 TEST(ExportProgress, ABarOnATerminalAndNothingWhenRedirected) {

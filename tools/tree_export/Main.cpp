@@ -2,6 +2,7 @@
 #include "ForestOutput.h"
 #include "LodOutput.h"
 #include "SceneCapture.h"
+#include "TreeRequest.h"
 #include "Writers.h"
 
 #include <CLI/CLI.hpp>
@@ -22,13 +23,6 @@ using namespace treeexport;
 
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr int kMaxLevels = 20; // beyond this the branch count alone overflows any memory
-constexpr int kMinQuality = 1;
-constexpr int kMaxQuality = 255;
-// Peak memory per vertex the generator emits: display list, capture with its weld
-// table, the model and the file's buffer (measured on a level-5 tree, with margin).
-constexpr double kBytesPerVertex = 400.0;
-constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 constexpr int kBarWidth = 40;
 // The levels of detail and their chain's working copies, against the tree alone.
 constexpr double kLodMemoryFactor = 2.5;
@@ -60,6 +54,14 @@ std::filesystem::path DefaultAssets() {
         if (std::filesystem::is_directory(installed, ec)) return installed;
     }
     return TREE_EXPORT_ASSETS_DIR;
+}
+
+// A byte count in GiB, for the memory refusals.
+std::string GiB(double bytes) {
+    constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
+    std::ostringstream s;
+    s << bytes / kGiB << " GiB";
+    return s.str();
 }
 
 // Memory the system can still give, from /proc/meminfo (0 when unknown).
@@ -104,13 +106,6 @@ int UsageError(const CLI::App& app, const std::string& reason) {
     return kExitUsage;
 }
 
-std::string GiB(double bytes) {
-    std::ostringstream s;
-    s.precision(3);
-    s << bytes / kGiB << " GiB";
-    return s.str();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -141,15 +136,17 @@ int main(int argc, char** argv) {
     std::optional<std::uint32_t> seed;
     bool baseLeaf = false, noLeaves = false, noFlowers = false, noFruit = false;
     tree->add_option("--preset", preset, "The demo tree (1 to 4) whose arguments are taken")
-        ->check(CLI::Range(1, 4));
+        ->check(CLI::Range(kMinTreePreset, kMaxTreePreset));
     tree->add_option("--levels", levels, "Levels of branches (NumLevel)")
-        ->check(CLI::Range(0, kMaxLevels));
+        ->check(CLI::Range(0, kMaxTreeLevels));
     tree->add_option("--quality", quality, "Columns around each branch")
-        ->check(CLI::Range(kMinQuality, kMaxQuality));
+        ->check(CLI::Range(kMinTreeQuality, kMaxTreeQuality));
     tree->add_option("--height-factor", height, "Height factor of the branches (H)")
-        ->check(CLI::PositiveNumber);
-    tree->add_option("--length", length, "Trunk length (Len)")->check(CLI::PositiveNumber);
-    tree->add_option("--radius", radius, "Trunk radius")->check(CLI::PositiveNumber);
+        ->check(CLI::PositiveNumber & CLI::Range(0.0f, kMaxTreeShape));
+    tree->add_option("--length", length, "Trunk length (Len)")
+        ->check(CLI::PositiveNumber & CLI::Range(0.0f, kMaxTreeShape));
+    tree->add_option("--radius", radius, "Trunk radius")
+        ->check(CLI::PositiveNumber & CLI::Range(0.0f, kMaxTreeShape));
     tree->add_flag("--base-leaf", baseLeaf, "Leaves on the inner levels too (BaseLeaf)");
     tree->add_flag("--no-leaves", noLeaves, "Leave the leaves out");
     tree->add_flag("--no-flowers", noFlowers, "Leave the flowers out");
@@ -175,7 +172,7 @@ int main(int argc, char** argv) {
                      "EXT_mesh_gpu_instancing in cells of at most 64 trees instead of a node "
                      "per tree");
     forest->add_option("--levels", forestOptions.Levels, "Levels of branches of every kind")
-        ->check(CLI::Range(0, kMaxLevels));
+        ->check(CLI::Range(0, kMaxTreeLevels));
 
     LodOptions lods;
     for (CLI::App* command : {tree, forest}) {
@@ -240,7 +237,7 @@ int main(int argc, char** argv) {
     if (used == forest) {
         double need = 0.0;
         for (const TreeParams& p : ForestKinds(forestOptions))
-            need += EstimateTreeVertices(p, assetsDir) * kBytesPerVertex *
+            need += EstimateTreeVertices(p, assetsDir) * kBytesPerTreeVertex *
                     (lods.Levels > 1 ? kLodMemoryFactor : 1.0);
         const double have = AvailableBytes();
         if (!std::isfinite(need) || (have > 0 && need > have)) {
@@ -275,12 +272,14 @@ int main(int argc, char** argv) {
         if (noFlowers) p.Flowers = false;
         if (noFruit) p.Fruit = false;
         p.Seed = seed.value_or(0);
-        const double vertices = EstimateTreeVertices(p, assetsDir);
-        const double need = vertices * kBytesPerVertex * (lods.Levels > 1 ? kLodMemoryFactor : 1.0);
-        const double have = AvailableBytes();
-        if (!std::isfinite(need) || (have > 0 && need > have)) {
-            std::cerr << "tree_export: the tree is too large: about " << vertices << " vertices, "
-                      << GiB(need) << " of memory estimated, " << GiB(have) << " available\n";
+        std::string reason;
+        switch (CheckTreeRequest(p, AvailableBytes() / (lods.Levels > 1 ? kLodMemoryFactor : 1.0), reason)) {
+        case TreeVerdict::Accepted:
+            break;
+        case TreeVerdict::BadValue:
+            return UsageError(*used, reason);
+        case TreeVerdict::TooLarge:
+            std::cerr << "tree_export: " << reason << "\n";
             return kExitUsage;
         }
         if (lods.Levels == 1) {
