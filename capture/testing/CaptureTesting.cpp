@@ -7,7 +7,7 @@ namespace vistral::capture {
 
 // A fresh state: nothing recorded, nothing known.
 void CaptureReset() {
-    S() = State{};
+    detail::S() = detail::State{};
 }
 
 } // namespace vistral::capture
