@@ -273,7 +273,8 @@ int main(int argc, char** argv) {
         if (noFruit) p.Fruit = false;
         p.Seed = seed.value_or(0);
         std::string reason;
-        switch (CheckTreeRequest(p, AvailableBytes() / (lods.Levels > 1 ? kLodMemoryFactor : 1.0), reason)) {
+        switch (CheckTreeRequest(p, AvailableBytes() / (lods.Levels > 1 ? kLodMemoryFactor : 1.0),
+                                 reason)) {
         case TreeVerdict::Accepted:
             break;
         case TreeVerdict::BadValue:
