@@ -73,11 +73,23 @@ input)
     xdotool key Escape
     finish
     for line in "KEYDOWN 90 0 0" "KEYUP 90 0 0" "KEYDOWN 112 0 0" "KEYDOWN 37 0 0" "KEYDOWN 49 0 0" \
-                "LBUTTONDOWN 50 60 1" "MOUSEMOVE 80 90 1" "MOUSEMOVE -2 -10 1" "LBUTTONUP -2 -10 0" \
+                "LBUTTONDOWN 50 60 1" "MOUSEMOVE -2 -10 1" "LBUTTONUP -2 -10 0" \
                 "RBUTTONDOWN 100 100 2" "MOUSEMOVE 100 130 2" "RBUTTONUP 100 130 0" \
                 "KEYDOWN 27 0 0" "DESTROY 0 0 0"; do
         expect_line "$line"
     done
+    # A busy probe may take the two moves of the left drag as one (moves waiting in the
+    # queue merge, keeping the latest position), so the move to 80,90 is optional; every
+    # move between the press and the release carries the held button, and the drag's
+    # lines come in order.
+    drag=$(sed -n '/^LBUTTONDOWN/,/^LBUTTONUP/p' "$log")
+    if echo "$drag" | grep '^MOUSEMOVE' | grep -qv ' 1$'; then
+        echo "a move in the drag lost the button"; cat "$log"; exit 1
+    fi
+    order=$(grep -E '^(LBUTTONDOWN 50 60 1|MOUSEMOVE -2 -10 1|LBUTTONUP -2 -10 0|RBUTTONDOWN|RBUTTONUP)' "$log" |
+            cut -d' ' -f1 | tr '\n' ' ')
+    [ "$order" = "LBUTTONDOWN MOUSEMOVE LBUTTONUP RBUTTONDOWN RBUTTONUP " ] ||
+        { echo "drag out of order: $order"; cat "$log"; exit 1; }
     ;;
 focus)
     # Two probe windows; Z goes down in the first, the focus moves to the second, Z comes
