@@ -29,6 +29,11 @@ finish() {
     if [ "$status" -ne 0 ]; then echo "probe exit code $status"; exit 1; fi
 }
 
+# Waits (up to 10 s) for the probe to print a line matching $1.
+wait_line() {
+    for _ in $(seq 1 100); do grep -q -- "$1" "$log" && return 0; sleep 0.1; done
+}
+
 expect_line() {
     if ! grep -qx -- "$1" "$log"; then echo "missing: $1"; cat "$log"; exit 1; fi
 }
@@ -65,9 +70,13 @@ input)
     xdotool windowfocus --sync "$win"
     xdotool key z F1 Left 1
     xdotool mousemove --sync $((ox + 50)) $((oy + 60)) mousedown 1
+    # A hand takes far longer than a busy probe to go on after a press or a release: wait
+    # for the probe to take each before the pointer moves on, so the steps stay apart.
+    wait_line '^LBUTTONDOWN'
     xdotool mousemove --sync $((ox + 80)) $((oy + 90))
     # Above the client area, over the frame: captured, so it still arrives.
     xdotool mousemove --sync $((ox - 2)) $((oy - 10)) mouseup 1
+    wait_line '^LBUTTONUP'
     xdotool mousemove --sync $((ox + 100)) $((oy + 100)) mousedown 3
     xdotool mousemove --sync $((ox + 100)) $((oy + 130)) mouseup 3
     xdotool key Escape
