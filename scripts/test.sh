@@ -53,7 +53,11 @@ build/test/tools/tree_export/tree_export scene "$gltf_dir/scene.glb"
 for preset in 1 2 3 4; do
     build/test/tools/tree_export/tree_export tree "$gltf_dir/preset$preset.gltf" --preset "$preset"
 done
-tools/validate_gltf.sh build/test "$gltf_dir/scene.glb" "$gltf_dir"/preset*.gltf
+# In the wind too: the scene's four skins and one tree's, with their animation.
+build/test/tools/tree_export/tree_export scene "$gltf_dir/scene_wind.glb" --wind
+build/test/tools/tree_export/tree_export tree "$gltf_dir/tree_wind.gltf" --wind --wind-strength 1
+tools/validate_gltf.sh build/test "$gltf_dir/scene.glb" "$gltf_dir"/preset*.gltf \
+    "$gltf_dir/scene_wind.glb" "$gltf_dir/tree_wind.gltf"
 rm -rf "$gltf_dir"
 
 # Trees the studio saved in its end-to-end runs, through the same validator.

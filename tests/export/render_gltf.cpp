@@ -1,10 +1,12 @@
 // Renders a .glb or .gltf file with the export tests' fixed-function drawer on llvmpipe
 // and saves the picture as PNG: the README's picture of an exported tree.
-//   render_gltf FILE OUT.png [WIDTH HEIGHT]
-// The camera looks at the middle of the model's first node from the front, a little
-// from above, far enough back to show all of it; one light at the eye.
+//   render_gltf FILE OUT.png [WIDTH HEIGHT [SECONDS]]
+// With SECONDS, skinned meshes are posed at that moment of the file's animations (the
+// README's frames of a tree in the wind). The camera looks at the middle of the model's first node
+// from the front, a little from above, far enough back to show all of it; one light at the eye.
 #include "EglContext.h"
 #include "GltfDraw.h"
+#include "GltfPose.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -27,18 +29,20 @@ constexpr float kBackground = 0.92f;
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: render_gltf FILE OUT.png [WIDTH HEIGHT]\n");
+    if (argc != 3 && argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: render_gltf FILE OUT.png [WIDTH HEIGHT [SECONDS]]\n");
         return 2;
     }
-    const int width = argc == 5 ? std::atoi(argv[3]) : kDefaultWidth;
-    const int height = argc == 5 ? std::atoi(argv[4]) : kDefaultHeight;
+    const int width = argc >= 5 ? std::atoi(argv[3]) : kDefaultWidth;
+    const int height = argc >= 5 ? std::atoi(argv[4]) : kDefaultHeight;
     tinygltf::Model model;
     std::string error;
     if (!exporttest::LoadGltf(argv[1], model, error)) {
         std::fprintf(stderr, "render_gltf: %s\n", error.c_str());
         return 1;
     }
+    // The bounds below stay the rest pose's, so every moment is framed alike.
+    if (argc == 6) exporttest::PoseSkins(model, std::atof(argv[5]));
     if (!testsupport::CreateEglContext(width, height)) {
         std::fprintf(stderr, "render_gltf: no GL: %s\n", testsupport::EglError());
         return 1;

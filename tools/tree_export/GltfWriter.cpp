@@ -1,5 +1,7 @@
 // glTF 2.0 through tinygltf: one buffer of geometry (and, for .glb, the PNG images),
 // one node per tree (or ground) with one primitive per material.
+#include "GltfParts.h"
+#include "WindOutput.h"
 #include "Writers.h"
 
 #include <tiny_gltf.h>
@@ -15,7 +17,16 @@ constexpr int kArrayBuffer = TINYGLTF_TARGET_ARRAY_BUFFER;
 constexpr int kElementArrayBuffer = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
 constexpr std::size_t kAlign = 4;
 
-// Appends bytes as a new buffer view (4-byte aligned) and returns its index.
+// glTF's v runs down from the image's top row; GL's t up from its bottom row.
+std::vector<float> FlippedTexCoords(const std::vector<float>& st) {
+    std::vector<float> uv(st);
+    for (std::size_t i = 1; i < uv.size(); i += 2)
+        uv[i] = 1.0f - uv[i];
+    return uv;
+}
+
+} // namespace
+
 int AddView(tinygltf::Model& m, const void* data, std::size_t size, int target) {
     std::vector<unsigned char>& buf = m.buffers[0].data;
     buf.resize((buf.size() + kAlign - 1) / kAlign * kAlign, 0);
@@ -38,14 +49,6 @@ int AddAccessor(tinygltf::Model& m, int view, std::size_t count, int type, int c
     a.componentType = componentType;
     m.accessors.push_back(a);
     return static_cast<int>(m.accessors.size() - 1);
-}
-
-// glTF's v runs down from the image's top row; GL's t up from its bottom row.
-std::vector<float> FlippedTexCoords(const std::vector<float>& st) {
-    std::vector<float> uv(st);
-    for (std::size_t i = 1; i < uv.size(); i += 2)
-        uv[i] = 1.0f - uv[i];
-    return uv;
 }
 
 tinygltf::Primitive AddPrimitive(tinygltf::Model& m, const ExportMesh& mesh) {
@@ -80,6 +83,8 @@ tinygltf::Primitive AddPrimitive(tinygltf::Model& m, const ExportMesh& mesh) {
                     g.Indices.size(), TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
     return p;
 }
+
+namespace {
 
 // glTF allows only these filter values; anything else is left to the viewer.
 int SamplerFilter(GLint f) {
@@ -177,7 +182,12 @@ std::vector<std::string> WriteGltf(const ExportModel& model, const StagedOutput&
 
     tinygltf::Scene scene;
     scene.name = "scene";
+    tinygltf::Animation wind;
     for (const ExportNode& node : model.Nodes) {
+        if (node.Wind) {
+            AddSkinnedNode(m, node, scene.nodes, wind);
+            continue;
+        }
         tinygltf::Node gn;
         gn.name = node.Name;
         if (node.Translation != std::array<float, 3>{0.0f, 0.0f, 0.0f})
@@ -195,6 +205,7 @@ std::vector<std::string> WriteGltf(const ExportModel& model, const StagedOutput&
     }
     m.scenes.push_back(scene);
     m.defaultScene = 0;
+    if (!wind.channels.empty()) m.animations.push_back(std::move(wind));
 
     std::vector<unsigned char>& buf = m.buffers[0].data;
     buf.resize((buf.size() + kAlign - 1) / kAlign * kAlign, 0);

@@ -66,6 +66,7 @@ class ModelBuilder {
         node.Translation = {at.X, at.Y, at.Z};
         node.EmittedVertices = capture.EmittedVertices;
         node.Triangles = capture.Triangles;
+        node.Frames = std::move(capture.Frames);
         for (CaptureMesh& mesh : capture.Meshes) {
             if (mesh.Indices.empty()) continue;
             const int material = MaterialFor(mesh.Material);

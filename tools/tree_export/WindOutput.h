@@ -1,0 +1,36 @@
+// Trees in the wind: each tree node of a model gets the branch skeleton of its drawing,
+// the skin that binds its meshes to it and one loop of wind, and is written to glTF as
+// a skinned mesh with joint nodes and rotation channels of the "Wind" animation.
+#pragma once
+
+#include "ExportModel.h"
+
+#include "vistral/treekit/Skeleton.h"
+#include "vistral/treekit/Wind.h"
+
+#include <tiny_gltf.h>
+
+#include <vector>
+
+namespace treeexport {
+
+struct NodeWind {
+    vistral::treekit::Skeleton Skeleton;
+    std::vector<vistral::treekit::SkinWeights> Skins; // one per ExportNode::Meshes entry
+    vistral::treekit::WindAnimation Wind;
+};
+
+// Gives every node whose drawing has branches (every tree, of a scene, a forest or the
+// levels of a tree alike) its skeleton, skins and wind; nodes without bark (the ground)
+// stay plain meshes. Throws std::invalid_argument with the reason when the parameters
+// are bad (WindParameterError) or a tree has more branches than a skin can index.
+void AddWind(ExportModel& model, const vistral::treekit::WindParameters& parameters);
+
+// Writes a node with wind: a node named after it carrying its placement, the joints
+// under it (the skin's common root), and the skinned mesh at the scene's root without a
+// transform, as glTF asks. Appends the two root nodes to `sceneNodes` and one LINEAR
+// rotation channel per joint to `wind`.
+void AddSkinnedNode(tinygltf::Model& m, const ExportNode& node, std::vector<int>& sceneNodes,
+                    tinygltf::Animation& wind);
+
+} // namespace treeexport
