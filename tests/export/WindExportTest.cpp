@@ -72,6 +72,7 @@ struct Shape {
 TEST(WindExport, TheLoopStartsAndEndsAtTheStaticTree) {
     const Shape shapes[] = {
         {"a tree", {"tree", "--levels", "3", "--seed", "5"}, {"tree"}},
+        {"more branches than a byte numbers", {"tree", "--levels", "4"}, {"tree"}},
         {"the scene", {"scene"}, {"ground", "tree1", "tree2", "tree3", "tree4"}},
     };
     for (const Shape& s : shapes) {
