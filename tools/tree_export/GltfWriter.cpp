@@ -1,5 +1,6 @@
 // glTF 2.0 through tinygltf: one buffer of geometry (and, for .glb, the PNG images),
-// one node per tree (or ground) with one primitive per material.
+// one node per tree (or ground) with one primitive per material; a tree in the wind is a
+// skinned mesh with its joints and the "Wind" animation (WindOutput.cpp).
 #include "GltfParts.h"
 #include "WindOutput.h"
 #include "Writers.h"
