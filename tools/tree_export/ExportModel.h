@@ -6,10 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace treeexport {
+
+struct NodeWind; // WindOutput.h
 
 // An image, upright (row 0 is the top row, as PNG stores it), 8-bit RGBA.
 struct ExportImage {
@@ -67,6 +70,8 @@ struct ExportNode {
     std::vector<ExportInstance> Instances; // drawn once per instance (GPU instancing)
     std::uint64_t EmittedVertices = 0;     // glVertex calls the node's drawing made
     std::uint64_t Triangles = 0;
+    std::vector<vistral::capture::CaptureFrame> Frames; // the capture's, for the skeleton
+    std::shared_ptr<const NodeWind> Wind; // set: written as a skinned mesh in the wind
 };
 
 struct ExportModel {

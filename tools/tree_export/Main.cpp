@@ -3,6 +3,7 @@
 #include "LodOutput.h"
 #include "SceneCapture.h"
 #include "TreeRequest.h"
+#include "WindOutput.h"
 #include "Writers.h"
 
 #include <CLI/CLI.hpp>
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
     std::string assets;
     bool stats = false;
     std::string file;
+    bool windOn = false;
+    vistral::treekit::WindParameters wind;
     // What both commands take.
     auto common = [&](CLI::App* command) {
         command->add_option("FILE", file, "Output file: .glb, .gltf or .obj")->required();
@@ -125,6 +128,23 @@ int main(int argc, char** argv) {
             ->check(CLI::ExistingDirectory);
         command->add_flag("--stats", stats,
                           "Print each node's vertex, triangle and material counts");
+        CLI::Option* windFlag = command->add_flag(
+            "--wind", windOn, "A skinned mesh with a looping \"Wind\" animation (.glb, .gltf)");
+        command->add_option("--wind-period", wind.Period, "Seconds per loop of the wind")
+            ->capture_default_str()
+            ->needs(windFlag);
+        command->add_option("--wind-rate", wind.Rate, "Animation keys per second")
+            ->capture_default_str()
+            ->needs(windFlag);
+        command
+            ->add_option("--wind-direction", wind.Direction,
+                         "Where the wind blows to, degrees counter-clockwise from +X seen from "
+                         "above")
+            ->capture_default_str()
+            ->needs(windFlag);
+        command->add_option("--wind-strength", wind.Strength, "0 (calm) to 1 (a gale)")
+            ->capture_default_str()
+            ->needs(windFlag);
     };
     CLI::App* scene = app.add_subcommand("scene", "The demo's scene: four trees on the ground");
     common(scene);
@@ -212,6 +232,15 @@ int main(int argc, char** argv) {
     Format format;
     if (!FormatFor(file, format))
         return UsageError(*used, "FILE must end in .glb, .gltf or .obj: " + file);
+    if (windOn) {
+        if (format == Format::Obj)
+            return UsageError(*used, "--wind needs a .glb or .gltf FILE: " + file);
+        const std::string reason = vistral::treekit::WindParameterError(wind);
+        if (!reason.empty()) return UsageError(*used, reason);
+        if (used == forest) return UsageError(*used, "--wind is for the scene and single trees");
+        if (lods.Levels > 1) return UsageError(*used, "--wind takes no --lods");
+        wind.Seed = used == tree ? seed.value_or(0) : 0;
+    }
     const std::filesystem::path assetsDir =
         assets.empty() ? DefaultAssets() : std::filesystem::path(assets);
     const std::filesystem::path destination = std::filesystem::absolute(file);
@@ -302,6 +331,15 @@ int main(int argc, char** argv) {
             model = capture.Take();
         }
     }
+    if (windOn) {
+        try {
+            AddWind(model, wind);
+        } catch (const std::invalid_argument& e) {
+            bar.Done();
+            std::cerr << "tree_export: " << e.what() << "\n";
+            return kExitUsage;
+        }
+    }
     bar.Set(0.7);
     for (const std::string& w : model.Warnings)
         std::cerr << "tree_export: warning: " << w << "\n";
@@ -323,7 +361,9 @@ int main(int argc, char** argv) {
                 welded += m.Geometry.VertexCount();
             std::cout << node.Name << ": " << node.EmittedVertices << " vertices drawn, " << welded
                       << " welded, " << node.Triangles << " triangles, " << meshes.size()
-                      << " materials\n";
+                      << " materials";
+            if (node.Wind) std::cout << ", " << node.Wind->Skeleton.Joints.size() << " branches";
+            std::cout << "\n";
         }
     return 0;
 }
