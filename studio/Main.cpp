@@ -8,6 +8,7 @@
 // button positions, each status change and each finished build on stdout, for scripts.
 #include "StudioControls.h"
 #include "StudioView.h"
+#include "StudioWind.h"
 #include "TreeBuilder.h"
 #include "TreeMeshes.h"
 #include "TreeSave.h"
@@ -46,10 +47,12 @@ constexpr int kButtonGap = 4;
 constexpr int kButtonLeft = 8;
 constexpr int kButtonTop = 8;
 
-// Status bar parts: settings, counts, build, message; right edges in pixels (-1: to the end).
-constexpr int kStatusParts = 4;
-constexpr std::array<int, kStatusParts> kStatusEdges = {250, 470, 620, -1};
-enum StatusPart { kPartSettings, kPartCounts, kPartBuild, kPartMessage };
+// Status bar parts: settings, wind, counts, build, message; right edges in pixels (-1: to
+// the end).
+constexpr int kStatusParts = 5;
+constexpr std::array<int, kStatusParts> kStatusEdges = {235, 405, 580, 690, -1};
+enum StatusPart { kPartSettings, kPartWind, kPartCounts, kPartBuild, kPartMessage };
+constexpr double kMsPerSecond = 1000.0;
 
 // Messages handled per frame at most, so a flood of input cannot stall the drawing.
 constexpr int kMaxMessagesPerFrame = 256;
@@ -70,6 +73,8 @@ struct Studio {
     vistral::capture::CaptureResult ShownMeshes;
     std::vector<GpuMesh> Gpu;
     TreeBuilder Builder;
+    WindSettings Wind;
+    LiveWind Live;
     std::vector<Action> Pending; // actions of this frame's input, in order
     std::array<std::string, kStatusParts> Status;
     std::array<std::string, kStatusParts> StatusShown;
@@ -145,8 +150,10 @@ void ShowStatus(Studio& s) {
                          reinterpret_cast<LPARAM>(s.Status[i].c_str()));
     s.StatusShown = s.Status;
     if (s.Report) {
-        std::printf("STATUS %s | %s | %s | %s\n", s.Status[0].c_str(), s.Status[1].c_str(),
-                    s.Status[2].c_str(), s.Status[3].c_str());
+        std::string line = "STATUS";
+        for (int i = 0; i < kStatusParts; ++i)
+            line += (i ? " | " : " ") + s.Status[i];
+        std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
 }
@@ -165,10 +172,12 @@ void ApplyPending(Studio& s) {
             Save(s);
         else
             changed = ApplyAction(a, s.Settings) || changed;
+        ApplyWindAction(a, s.Wind);
     }
     s.Pending.clear();
     if (changed) s.Builder.Request(s.Settings);
     s.Status[kPartSettings] = SettingsText(s.Settings);
+    s.Status[kPartWind] = WindText(s.Wind);
 }
 
 // Puts a finished build on screen, or says why it failed and keeps the old tree.
@@ -183,6 +192,7 @@ void TakeBuild(Studio& s, BuiltTree&& built) {
     const double uploadStart = static_cast<double>(GetTickCount());
     ReleaseMeshes(s.Gpu);
     s.Gpu = UploadMeshes(built.Meshes);
+    ForgetTree(s.Live);
     const double uploadMs = static_cast<double>(GetTickCount()) - uploadStart;
     s.Shown = built.Settings;
     s.ShownMeshes = std::move(built.Meshes);
@@ -257,6 +267,9 @@ int main(int argc, char** argv) {
         if (auto built = s.Builder.Step()) TakeBuild(s, std::move(*built));
         if (s.Builder.Busy())
             s.Status[kPartBuild] = "building... " + std::to_string(s.Builder.BusySeconds()) + " s";
+        const std::string windError =
+            BlowWind(s.Live, s.Wind, s.ShownMeshes, s.Gpu, GetTickCount() / kMsPerSecond);
+        if (!windError.empty()) s.Status[kPartMessage] = windError;
         ShowStatus(s);
         DrawStudioFrame({DrawItem{&s.Gpu, TGLVector{0.0f, 0.0f, 0.0f}}});
         SwapBuffers(DCWindow);

@@ -43,7 +43,12 @@ enum class Action {
     Preset2,
     Preset3,
     Preset4,
-    Save
+    Save,
+    Wind,
+    WindDirDown,
+    WindDirUp,
+    WindWeaker,
+    WindStronger
 };
 
 // One control: the action, its virtual key, its picture stem and its fallback label.
@@ -54,12 +59,13 @@ struct Control {
     const char* Label;
 };
 
-constexpr std::size_t kControlCount = 13;
+constexpr std::size_t kControlCount = 18;
 extern const std::array<Control, kControlCount> Controls;
 
 // The control bound to virtual key `key`; null when none is.
 const Control* ControlForKey(unsigned key);
-// Applies a settings action; true when the settings changed (Save changes nothing).
+// Applies a settings action; true when the settings changed (Save and the wind's
+// actions change nothing here).
 bool ApplyAction(Action action, TreeSettings& settings);
 
 // "tree-<preset>-<seed>-<levels>.glb"

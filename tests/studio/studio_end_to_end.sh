@@ -11,6 +11,8 @@
 #   close    closing the window as a window manager would ends with 0
 #   noimages no button pictures and no tree images: plain buttons still work
 #   nosave   a save that cannot be written says why, the program goes on, nothing is lost
+#   wind     W, the direction and strength keys: the tree stays still while the wind is
+#            off and moves from frame to frame while it blows
 # The saved .glb of the buttons and keys runs is copied to KEEP_DIR for the validator.
 # SHOT_OUT, if given, receives a screenshot (PNG) of the window with its first tree.
 # Waits below are hang guards, never speed checks.
@@ -224,6 +226,36 @@ nosave)
     say "$(last_status | sed 's/.*| //')"
     # The program goes on: the tree still changes.
     step "key Right" "seed 2  levels 3" tree
+    xdotool key Escape
+    expect_exit "Escape"
+    ;;
+wind)
+    # Off: two pictures a second apart are the same.
+    still=$(tree_digest)
+    sleep 1
+    [ "$(tree_digest)" = "$still" ] || fail "the tree moves with the wind off"
+    step "key w" "wind on  dir 0  strength 0.5"
+    # On: the picture keeps changing from one look to the next.
+    for look in 1 2 3; do
+        now=$(tree_digest)
+        wait_until 30 picture_changed "$now" || fail "the tree stands still in the wind (look $look)"
+    done
+    say "the tree moves in the wind"
+    step "key period" "wind on  dir 15  strength 0.5"
+    step "key comma" "wind on  dir 0  strength 0.5"
+    step "key comma" "wind on  dir 345  strength 0.5"
+    step "key bracketright" "wind on  dir 345  strength 0.6"
+    step "key bracketleft" "wind on  dir 345  strength 0.5"
+    now=$(tree_digest)
+    wait_until 30 picture_changed "$now" || fail "the tree stopped after the direction keys"
+    step "click wind" "wind off  dir 345  strength 0.5"
+    # Off again: back to the still tree, which stays so.
+    wait_until 30 picture_changed "$now" || true
+    sleep 1
+    [ "$(tree_digest)" = "$still" ] || fail "the wind off did not put back the still tree"
+    sleep 1
+    [ "$(tree_digest)" = "$still" ] || fail "the tree moves after the wind was turned off"
+    say "the still tree is back and stays"
     xdotool key Escape
     expect_exit "Escape"
     ;;
