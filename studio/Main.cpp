@@ -50,7 +50,7 @@ constexpr int kButtonTop = 8;
 // Status bar parts: settings, wind, counts, build, message; right edges in pixels (-1: to
 // the end).
 constexpr int kStatusParts = 5;
-constexpr std::array<int, kStatusParts> kStatusEdges = {235, 405, 580, 690, -1};
+constexpr std::array<int, kStatusParts> kStatusEdges = {225, 380, 590, 705, -1};
 enum StatusPart { kPartSettings, kPartWind, kPartCounts, kPartBuild, kPartMessage };
 constexpr double kMsPerSecond = 1000.0;
 

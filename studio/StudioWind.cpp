@@ -82,7 +82,7 @@ WindParameters WindParametersFor(const WindSettings& wind) {
 
 std::string WindText(const WindSettings& wind) {
     char text[64];
-    std::snprintf(text, sizeof text, "wind %s  dir %d  strength %d.%d", wind.On ? "on" : "off",
+    std::snprintf(text, sizeof text, "wind %s  dir %d  str %d.%d", wind.On ? "on" : "off",
                   wind.Direction, wind.Strength / kWindStrengthSteps,
                   wind.Strength % kWindStrengthSteps);
     return text;

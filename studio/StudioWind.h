@@ -33,7 +33,7 @@ struct WindSettings {
 bool ApplyWindAction(Action action, WindSettings& wind);
 // The wind animation's parameters for these settings (default period, rate and seed).
 vistral::treekit::WindParameters WindParametersFor(const WindSettings& wind);
-// The status bar's wind part: "wind on  dir 15  strength 0.5".
+// The status bar's wind part: "wind on  dir 15  str 0.5" (direction in degrees, strength).
 std::string WindText(const WindSettings& wind);
 
 // The wind over the tree on screen: skeleton, skins and animation, built once per tree

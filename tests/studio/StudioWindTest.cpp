@@ -82,9 +82,9 @@ TEST(StudioWind, TheKeysOfTheWind) {
 }
 
 TEST(StudioWind, StatusTextAndParameters) {
-    EXPECT_EQ(WindText(WindSettings{}), "wind off  dir 0  strength 0.5");
-    EXPECT_EQ(WindText(WindSettings{true, 345, 10}), "wind on  dir 345  strength 1.0");
-    EXPECT_EQ(WindText(WindSettings{true, 15, 0}), "wind on  dir 15  strength 0.0");
+    EXPECT_EQ(WindText(WindSettings{}), "wind off  dir 0  str 0.5");
+    EXPECT_EQ(WindText(WindSettings{true, 345, 10}), "wind on  dir 345  str 1.0");
+    EXPECT_EQ(WindText(WindSettings{true, 15, 0}), "wind on  dir 15  str 0.0");
     const auto p = WindParametersFor(WindSettings{true, 105, 3});
     EXPECT_DOUBLE_EQ(p.Direction, 105.0);
     EXPECT_DOUBLE_EQ(p.Strength, 0.3);

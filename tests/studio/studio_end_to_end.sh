@@ -234,21 +234,21 @@ wind)
     still=$(tree_digest)
     sleep 1
     [ "$(tree_digest)" = "$still" ] || fail "the tree moves with the wind off"
-    step "key w" "wind on  dir 0  strength 0.5"
+    step "key w" "wind on  dir 0  str 0.5"
     # On: the picture keeps changing from one look to the next.
     for look in 1 2 3; do
         now=$(tree_digest)
         wait_until 30 picture_changed "$now" || fail "the tree stands still in the wind (look $look)"
     done
     say "the tree moves in the wind"
-    step "key period" "wind on  dir 15  strength 0.5"
-    step "key comma" "wind on  dir 0  strength 0.5"
-    step "key comma" "wind on  dir 345  strength 0.5"
-    step "key bracketright" "wind on  dir 345  strength 0.6"
-    step "key bracketleft" "wind on  dir 345  strength 0.5"
+    step "key period" "wind on  dir 15  str 0.5"
+    step "key comma" "wind on  dir 0  str 0.5"
+    step "key comma" "wind on  dir 345  str 0.5"
+    step "key bracketright" "wind on  dir 345  str 0.6"
+    step "key bracketleft" "wind on  dir 345  str 0.5"
     now=$(tree_digest)
     wait_until 30 picture_changed "$now" || fail "the tree stopped after the direction keys"
-    step "click wind" "wind off  dir 345  strength 0.5"
+    step "click wind" "wind off  dir 345  str 0.5"
     # Off again: back to the still tree, which stays so.
     wait_until 30 picture_changed "$now" || true
     sleep 1
