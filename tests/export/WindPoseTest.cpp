@@ -51,9 +51,12 @@ TEST(WindFilePose, TheFilesSkinPosesTheTreeAsTheTreeKitDoes) {
         wind.Strength = 1.0;
         wind.Direction = c.Direction;
         treeexport::AddWind(model, wind);
-        ASSERT_EQ(model.Nodes.size(), 1u);
+        // The skinned tree and its placement, which carries the joints.
+        ASSERT_EQ(model.Nodes.size(), 2u);
         const treeexport::ExportNode& node = model.Nodes[0];
-        ASSERT_TRUE(node.Wind);
+        ASSERT_EQ(node.Skin, 1);
+        const std::shared_ptr<const treeexport::NodeWind> wound = model.Nodes[1].Wind;
+        ASSERT_TRUE(wound);
         const fs::path file = folder / "tree.glb";
         std::string error;
         ASSERT_TRUE(treeexport::WriteModel(model, file, error)) << error;
@@ -63,12 +66,12 @@ TEST(WindFilePose, TheFilesSkinPosesTheTreeAsTheTreeKitDoes) {
         ASSERT_TRUE(loader.LoadBinaryFromFile(&read, &error, &warning, file.string())) << error;
 
         // A key in mid-loop (where the file's slerp and the kit's angles agree exactly).
-        const WindAnimation& w = node.Wind->Wind;
+        const WindAnimation& w = wound->Wind;
         const std::size_t key = w.KeyCount() / 2;
         const double seconds = w.Times[key];
         exporttest::PoseSkins(read, seconds);
         WindPose pose;
-        PoseWind(node.Wind->Skeleton, w, seconds, pose);
+        PoseWind(wound->Skeleton, w, seconds, pose);
 
         const tinygltf::Node* skinned = nullptr;
         for (const auto& n : read.nodes)
@@ -81,8 +84,8 @@ TEST(WindFilePose, TheFilesSkinPosesTheTreeAsTheTreeKitDoes) {
             const auto& g = node.Meshes[i].Geometry;
             const std::size_t n = g.VertexCount();
             std::vector<float> pos(n * 3), nor(n * 3);
-            SkinVertices(pose, node.Wind->Skins[i], g.Positions.data(), g.Normals.data(), n,
-                         pos.data(), nor.data());
+            SkinVertices(pose, BindMesh(wound->Skeleton, g), g.Positions.data(), g.Normals.data(),
+                         n, pos.data(), nor.data());
             const float* filePos = Floats(read, primitives[i].attributes.at("POSITION"));
             for (std::size_t k = 0; k < n * 3; ++k) {
                 worst = std::max(worst, std::abs(static_cast<double>(filePos[k]) - pos[k]));

@@ -112,6 +112,7 @@ tinygltf::Primitive AddPrimitive(tinygltf::Model& m, const ExportMesh& mesh) {
     p.indices =
         AddAccessor(m, AddView(m, g.Indices.data(), g.Indices.size() * 4, kElementArrayBuffer),
                     g.Indices.size(), TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+    if (mesh.SkinJoints > 0) AddSkinAttributes(m, mesh, p);
     return p;
 }
 
@@ -227,10 +228,6 @@ std::vector<std::string> WriteGltf(const ExportModel& model, const StagedOutput&
     }
     tinygltf::Animation wind;
     for (const ExportNode& node : model.Nodes) {
-        if (node.Wind) {
-            m.nodes.push_back(PlacementNode(node));
-            continue;
-        }
         tinygltf::Node gn;
         gn.name = node.Name;
         if (node.Translation != std::array<float, 3>{0.0f, 0.0f, 0.0f})
@@ -249,11 +246,9 @@ std::vector<std::string> WriteGltf(const ExportModel& model, const StagedOutput&
     }
     for (int root : RootNodes(model))
         scene.nodes.push_back(root);
-    // The trees in the wind: their joints, skins, skinned meshes and channels after the
-    // model's nodes, so that those keep their indices.
-    for (std::size_t i = 0; i < model.Nodes.size(); ++i)
-        if (model.Nodes[i].Wind)
-            AddSkinnedNode(m, model.Nodes[i], static_cast<int>(i), scene.nodes, wind);
+    // The trees in the wind: their joints, skins and channels after the model's nodes,
+    // so that those keep their indices.
+    AddSkins(m, model, wind);
     m.scenes.push_back(scene);
     m.defaultScene = 0;
     if (!wind.channels.empty()) m.animations.push_back(std::move(wind));

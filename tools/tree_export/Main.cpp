@@ -237,9 +237,12 @@ int main(int argc, char** argv) {
             return UsageError(*used, "--wind needs a .glb or .gltf FILE: " + file);
         const std::string reason = vistral::treekit::WindParameterError(wind);
         if (!reason.empty()) return UsageError(*used, reason);
-        if (used == forest) return UsageError(*used, "--wind is for the scene and single trees");
-        if (lods.Levels > 1) return UsageError(*used, "--wind takes no --lods");
+        // Instances of one mesh share their node's pose; skins cannot be instanced.
+        if (forestOptions.Instancing)
+            return UsageError(*used, "--wind cannot go with --instancing: "
+                                     "EXT_mesh_gpu_instancing carries no skins");
         wind.Seed = used == tree ? seed.value_or(0) : 0;
+        if (used == forest) forestOptions.Wind = wind;
     }
     const std::filesystem::path assetsDir =
         assets.empty() ? DefaultAssets() : std::filesystem::path(assets);
@@ -327,11 +330,22 @@ int main(int argc, char** argv) {
             }
             ExportNode node;
             node.Name = "tree";
+            if (windOn) {
+                try {
+                    node.Wind = BuildNodeWind(whole, wind);
+                } catch (const std::invalid_argument& e) {
+                    bar.Done();
+                    std::cerr << "tree_export: " << e.what() << "\n";
+                    return kExitUsage;
+                }
+                BindLevels(capture.Model(), sets, *node.Wind);
+            }
             AddLodNode(capture.Model(), std::move(node), sets, lods);
             model = capture.Take();
         }
     }
-    if (windOn) {
+    // The scene's trees and a tree without levels take the wind as captured.
+    if (windOn && used != forest && lods.Levels == 1) {
         try {
             AddWind(model, wind);
         } catch (const std::invalid_argument& e) {

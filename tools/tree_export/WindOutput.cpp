@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace treeexport {
@@ -18,6 +21,8 @@ constexpr int kNoTarget = 0; // skins' and animations' data are no vertex attrib
 // Joint numbers that fit a byte are written as bytes (glTF's smaller JOINTS_0 type).
 constexpr std::size_t kMaxByteJoints = std::numeric_limits<std::uint8_t>::max() + 1;
 constexpr const char* kWindAnimation = "Wind";
+
+constexpr const char* kPlacementSuffix = "_root";
 
 // The skeleton of a node's drawing: the meshes lent to a capture result and given back.
 Skeleton NodeSkeleton(ExportNode& node) {
@@ -32,15 +37,37 @@ Skeleton NodeSkeleton(ExportNode& node) {
     return skeleton;
 }
 
-int AddJointsAttribute(tinygltf::Model& m, const SkinWeights& skin, std::size_t jointCount) {
-    const std::size_t n = skin.VertexCount();
-    if (jointCount <= kMaxByteJoints) {
-        std::vector<std::uint8_t> bytes(skin.Joints.begin(), skin.Joints.end());
-        return AddAccessor(m, AddView(m, bytes.data(), bytes.size(), kArrayBuffer), n,
-                           TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
+std::shared_ptr<const NodeWind> WindOf(Skeleton skeleton, const WindParameters& parameters) {
+    if (skeleton.Joints.size() > MAX_SKIN_JOINTS)
+        throw std::invalid_argument("the tree has " + std::to_string(skeleton.Joints.size()) +
+                                    " branches; a skin indexes at most " +
+                                    std::to_string(MAX_SKIN_JOINTS));
+    auto wind = std::make_shared<NodeWind>();
+    wind->Wind = BuildWind(skeleton, parameters);
+    wind->Skeleton = std::move(skeleton);
+    return wind;
+}
+
+void Bind(ExportMesh& mesh, const Skeleton& skeleton) {
+    SkinWeights skin = BindMesh(skeleton, mesh.Geometry);
+    mesh.Joints = std::move(skin.Joints);
+    mesh.Weights = std::move(skin.Weights);
+    mesh.SkinJoints = skeleton.Joints.size();
+}
+
+// Every vertex wholly on the first trunk's joint: the mesh moves as one piece with it.
+void BindToTrunk(ExportMesh& mesh, const Skeleton& skeleton) {
+    std::uint16_t trunk = 0;
+    while (trunk < skeleton.Joints.size() && skeleton.Joints[trunk].Parent >= 0)
+        ++trunk;
+    const std::size_t n = mesh.Geometry.VertexCount();
+    mesh.Joints.assign(n * SKIN_INFLUENCES, 0);
+    mesh.Weights.assign(n * SKIN_INFLUENCES, 0.0f);
+    for (std::size_t v = 0; v < n; ++v) {
+        mesh.Joints[v * SKIN_INFLUENCES] = trunk;
+        mesh.Weights[v * SKIN_INFLUENCES] = 1.0f;
     }
-    return AddAccessor(m, AddView(m, skin.Joints.data(), skin.Joints.size() * 2, kArrayBuffer), n,
-                       TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
+    mesh.SkinJoints = skeleton.Joints.size();
 }
 
 void SetTransform(tinygltf::Node& node, const RestTransform& rest) {
@@ -48,83 +75,27 @@ void SetTransform(tinygltf::Node& node, const RestTransform& rest) {
     node.rotation.assign(rest.Rotation.begin(), rest.Rotation.end());
 }
 
-} // namespace
+// What the placements of one tree share in the file.
+struct SharedWind {
+    int InverseBind = -1;
+    int FirstSampler = -1; // the joints' samplers follow it in joint order
+};
 
-void AddWind(ExportModel& model, const WindParameters& parameters) {
-    for (ExportNode& node : model.Nodes) {
-        if (node.Meshes.empty()) continue;
-        auto wind = std::make_shared<NodeWind>();
-        wind->Skeleton = NodeSkeleton(node);
-        if (wind->Skeleton.Joints.empty()) continue;
-        for (const ExportMesh& mesh : node.Meshes)
-            wind->Skins.push_back(BindMesh(wind->Skeleton, mesh.Geometry));
-        wind->Wind = BuildWind(wind->Skeleton, parameters);
-        node.Wind = std::move(wind);
-    }
-}
-
-tinygltf::Node PlacementNode(const ExportNode& node) {
-    tinygltf::Node placement;
-    placement.name = node.Name + "_root";
-    if (node.Translation != std::array<float, 3>{0.0f, 0.0f, 0.0f})
-        placement.translation.assign(node.Translation.begin(), node.Translation.end());
-    return placement;
-}
-
-void AddSkinnedNode(tinygltf::Model& m, const ExportNode& node, int root,
-                    std::vector<int>& sceneNodes, tinygltf::Animation& wind) {
-    const NodeWind& w = *node.Wind;
-    const std::size_t jointCount = w.Skeleton.Joints.size();
-
-    // The joints in the skeleton's order (parents first) under the placement.
-    const int firstJoint = static_cast<int>(m.nodes.size());
-    tinygltf::Skin skin;
-    skin.name = node.Name;
-    skin.skeleton = root;
-    for (std::size_t j = 0; j < jointCount; ++j) {
-        tinygltf::Node joint;
-        joint.name = node.Name + "_branch" + std::to_string(j);
-        SetTransform(joint, JointRestTransform(w.Skeleton, j));
-        const int parent = w.Skeleton.Joints[j].Parent;
-        const int index = static_cast<int>(m.nodes.size());
-        m.nodes.push_back(joint);
-        m.nodes[parent < 0 ? root : firstJoint + parent].children.push_back(index);
-        skin.joints.push_back(index);
-    }
+SharedWind AddSharedWind(tinygltf::Model& m, const NodeWind& w, tinygltf::Animation& wind) {
+    SharedWind shared;
     const std::vector<float> ibm = InverseBindMatrices(w.Skeleton);
-    skin.inverseBindMatrices =
-        AddAccessor(m, AddView(m, ibm.data(), ibm.size() * sizeof(float), kNoTarget), jointCount,
-                    TINYGLTF_TYPE_MAT4, TINYGLTF_COMPONENT_TYPE_FLOAT);
-    m.skins.push_back(skin);
-
-    tinygltf::Mesh mesh;
-    mesh.name = node.Name;
-    for (std::size_t i = 0; i < node.Meshes.size(); ++i) {
-        tinygltf::Primitive p = AddPrimitive(m, node.Meshes[i]);
-        const SkinWeights& s = w.Skins[i];
-        p.attributes["JOINTS_0"] = AddJointsAttribute(m, s, jointCount);
-        p.attributes["WEIGHTS_0"] = AddAccessor(
-            m, AddView(m, s.Weights.data(), s.Weights.size() * sizeof(float), kArrayBuffer),
-            s.VertexCount(), TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT);
-        mesh.primitives.push_back(std::move(p));
-    }
-    m.meshes.push_back(std::move(mesh));
-    tinygltf::Node skinned;
-    skinned.name = node.Name;
-    skinned.mesh = static_cast<int>(m.meshes.size() - 1);
-    skinned.skin = static_cast<int>(m.skins.size() - 1);
-    m.nodes.push_back(skinned);
-    sceneNodes.push_back(static_cast<int>(m.nodes.size() - 1));
-
+    shared.InverseBind =
+        AddAccessor(m, AddView(m, ibm.data(), ibm.size() * sizeof(float), kNoTarget),
+                    w.Skeleton.Joints.size(), TINYGLTF_TYPE_MAT4, TINYGLTF_COMPONENT_TYPE_FLOAT);
     // The loop: one key time accessor for the tree, a rotation sampler per joint.
-    wind.name = kWindAnimation;
     const std::vector<float>& times = w.Wind.Times;
     const int input =
         AddAccessor(m, AddView(m, times.data(), times.size() * sizeof(float), kNoTarget),
                     times.size(), TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_FLOAT);
     m.accessors[input].minValues = {times.front()};
     m.accessors[input].maxValues = {times.back()};
-    for (std::size_t j = 0; j < jointCount; ++j) {
+    shared.FirstSampler = static_cast<int>(wind.samplers.size());
+    for (std::size_t j = 0; j < w.Skeleton.Joints.size(); ++j) {
         const std::vector<float> keys = JointRotationKeys(w.Skeleton, w.Wind, j);
         tinygltf::AnimationSampler sampler;
         sampler.input = input;
@@ -133,12 +104,113 @@ void AddSkinnedNode(tinygltf::Model& m, const ExportNode& node, int root,
                         times.size(), TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT);
         sampler.interpolation = "LINEAR";
         wind.samplers.push_back(sampler);
+    }
+    return shared;
+}
+
+// The joints of the tree placed by node `root`, under it, and their skin; returns the skin.
+int AddPlacementSkin(tinygltf::Model& m, const ExportNode& node, int root, const SharedWind& shared,
+                     tinygltf::Animation& wind) {
+    const NodeWind& w = *node.Wind;
+    std::string name = node.Name;
+    if (name.ends_with(kPlacementSuffix))
+        name.resize(name.size() - std::string(kPlacementSuffix).size());
+    // The joints in the skeleton's order (parents first) under the placement.
+    const int firstJoint = static_cast<int>(m.nodes.size());
+    tinygltf::Skin skin;
+    skin.name = name;
+    skin.skeleton = root;
+    skin.inverseBindMatrices = shared.InverseBind;
+    for (std::size_t j = 0; j < w.Skeleton.Joints.size(); ++j) {
+        tinygltf::Node joint;
+        joint.name = name + "_branch" + std::to_string(j);
+        SetTransform(joint, JointRestTransform(w.Skeleton, j));
+        const int parent = w.Skeleton.Joints[j].Parent;
+        const int index = static_cast<int>(m.nodes.size());
+        m.nodes.push_back(joint);
+        m.nodes[parent < 0 ? root : firstJoint + parent].children.push_back(index);
+        skin.joints.push_back(index);
         tinygltf::AnimationChannel channel;
-        channel.sampler = static_cast<int>(wind.samplers.size() - 1);
-        channel.target_node = firstJoint + static_cast<int>(j);
+        channel.sampler = shared.FirstSampler + static_cast<int>(j);
+        channel.target_node = index;
         channel.target_path = "rotation";
         wind.channels.push_back(channel);
     }
+    m.skins.push_back(std::move(skin));
+    return static_cast<int>(m.skins.size() - 1);
+}
+
+} // namespace
+
+std::shared_ptr<const NodeWind> BuildNodeWind(const vistral::capture::CaptureResult& tree,
+                                              const WindParameters& parameters) {
+    Skeleton skeleton = BuildSkeleton(tree);
+    if (skeleton.Joints.empty())
+        throw std::invalid_argument("the tree cannot take the wind: no branch was drawn");
+    return WindOf(std::move(skeleton), parameters);
+}
+
+void BindLevels(ExportModel& model, const std::vector<int>& sets, const NodeWind& wind) {
+    for (int set : sets)
+        for (ExportMesh& mesh : model.Shared[set].Meshes) {
+            if (model.Shared[set].Impostor)
+                BindToTrunk(mesh, wind.Skeleton);
+            else
+                Bind(mesh, wind.Skeleton);
+        }
+}
+
+void AddWind(ExportModel& model, const WindParameters& parameters) {
+    const std::size_t count = model.Nodes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (model.Nodes[i].Meshes.empty()) continue;
+        Skeleton skeleton = NodeSkeleton(model.Nodes[i]);
+        if (skeleton.Joints.empty()) continue;
+        for (ExportMesh& mesh : model.Nodes[i].Meshes)
+            Bind(mesh, skeleton);
+        ExportNode placement;
+        placement.Name = model.Nodes[i].Name + kPlacementSuffix;
+        placement.Translation = model.Nodes[i].Translation;
+        placement.Wind = WindOf(std::move(skeleton), parameters);
+        model.Nodes[i].Translation = {0.0f, 0.0f, 0.0f};
+        model.Nodes[i].Skin = static_cast<int>(model.Nodes.size());
+        model.Nodes.push_back(std::move(placement));
+    }
+}
+
+void AddSkinAttributes(tinygltf::Model& m, const ExportMesh& mesh, tinygltf::Primitive& p) {
+    const std::size_t n = mesh.Geometry.VertexCount();
+    if (mesh.SkinJoints <= kMaxByteJoints) {
+        std::vector<std::uint8_t> bytes(mesh.Joints.begin(), mesh.Joints.end());
+        p.attributes["JOINTS_0"] =
+            AddAccessor(m, AddView(m, bytes.data(), bytes.size(), kArrayBuffer), n,
+                        TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
+    } else {
+        p.attributes["JOINTS_0"] =
+            AddAccessor(m,
+                        AddView(m, mesh.Joints.data(), mesh.Joints.size() * sizeof(std::uint16_t),
+                                kArrayBuffer),
+                        n, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT);
+    }
+    p.attributes["WEIGHTS_0"] = AddAccessor(
+        m, AddView(m, mesh.Weights.data(), mesh.Weights.size() * sizeof(float), kArrayBuffer), n,
+        TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT);
+}
+
+void AddSkins(tinygltf::Model& m, const ExportModel& model, tinygltf::Animation& wind) {
+    std::map<const NodeWind*, SharedWind> shared;
+    std::vector<int> skinOf(model.Nodes.size(), -1);
+    for (std::size_t i = 0; i < model.Nodes.size(); ++i) {
+        const ExportNode& node = model.Nodes[i];
+        if (!node.Wind) continue;
+        auto it = shared.find(node.Wind.get());
+        if (it == shared.end())
+            it = shared.emplace(node.Wind.get(), AddSharedWind(m, *node.Wind, wind)).first;
+        skinOf[i] = AddPlacementSkin(m, node, static_cast<int>(i), it->second, wind);
+    }
+    for (std::size_t i = 0; i < model.Nodes.size(); ++i)
+        if (model.Nodes[i].Skin >= 0) m.nodes[i].skin = skinOf[model.Nodes[i].Skin];
+    if (!wind.channels.empty()) wind.name = kWindAnimation;
 }
 
 } // namespace treeexport
