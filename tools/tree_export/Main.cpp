@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     std::string file;
     bool windOn = false;
     vistral::treekit::WindParameters wind;
-    // What both commands take.
+    // What every command takes.
     auto common = [&](CLI::App* command) {
         command->add_option("FILE", file, "Output file: .glb, .gltf or .obj")->required();
         command
