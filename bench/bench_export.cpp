@@ -11,6 +11,7 @@
 #include "EglContext.h"
 
 #include "SceneCapture.h"
+#include "WindOutput.h"
 #include "Writers.h"
 
 #include "Scene.h"
@@ -33,6 +34,11 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kPeerLevel = 3;
 constexpr double kMsPerSecond = 1000.0;
+// The wind's export against the static one: preset 1 at this level, alternating pairs.
+constexpr int kWindLevel = 4;
+constexpr double kWindPairSeconds = 20.0;
+constexpr int kWindMinPairs = 5;
+constexpr double kWindTarget = 1.5;
 
 fs::path OutFolder;
 
@@ -78,6 +84,17 @@ void BM_ExportTree(benchmark::State& state) {
         if (!treeexport::WriteModel(model, file, error)) state.SkipWithError(error.c_str());
     }
     Report(state, "BM_ExportTree/" + std::to_string(state.range(0)), model, file);
+}
+
+// One export of preset 1 at kWindLevel, in the wind or not.
+void ExportPresetOne(bool wind) {
+    treeexport::TreeParams p = treeexport::PresetParams(1);
+    p.Levels = kWindLevel;
+    treeexport::ExportModel model = treeexport::CaptureTree(p, benchsupport::AssetsFolder(), {});
+    if (wind) treeexport::AddWind(model, vistral::treekit::WindParameters{});
+    std::string error;
+    if (!treeexport::WriteModel(model, OutFolder / (wind ? "wind.glb" : "still.glb"), error))
+        std::fprintf(stderr, "bench_export: %s\n", error.c_str());
 }
 
 // The demo's four trees compiled into display lists on real GL, textures loaded once.
@@ -128,6 +145,14 @@ int main(int argc, char** argv) {
     if (scene != reporter.Times.end() && demo != reporter.Times.end())
         benchsupport::PrintTarget("scene export over the demo's list compile (real time)",
                                   scene->second.Real / demo->second.Real, "x", "at most", 1.0);
+    const benchsupport::Paired wind = benchsupport::RunPaired(
+        [] { ExportPresetOne(true); }, [] { ExportPresetOne(false); },
+        benchsupport::PairClock::ThreadCpu, kWindPairSeconds, kWindMinPairs);
+    std::printf("\nalternating pairs (%d), preset 1 at level %d: --wind %.1f ms, static %.1f ms "
+                "(CPU, medians)\n",
+                wind.Pairs, kWindLevel, wind.MedianA, wind.MedianB);
+    benchsupport::PrintTarget("tree export --wind over static (paired, CPU time)", wind.MedianRatio,
+                              "x", "at most", kWindTarget);
     // One line for bench/peer/compare_export.sh: vertices and CPU seconds of one export.
     const std::string peerName = "BM_ExportTree/" + std::to_string(kPeerLevel);
     const auto peer = reporter.Times.find(peerName);

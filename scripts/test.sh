@@ -63,8 +63,18 @@ build/test/tools/tree_export/tree_export forest "$gltf_dir/forest.gltf" --count 
     --area 80x80 --lods 4 --lod-extension
 build/test/tools/tree_export/tree_export forest "$gltf_dir/instanced.glb" --count 40 --kinds 3 \
     --area 80x80 --instancing --lods 2
+# In the wind too: the scene's four skins and one tree's, with their animation; a tree's
+# four levels on one skin; a forest of a skin per tree with two levels each.
+build/test/tools/tree_export/tree_export scene "$gltf_dir/scene_wind.glb" --wind
+build/test/tools/tree_export/tree_export tree "$gltf_dir/tree_wind.gltf" --wind --wind-strength 1
+build/test/tools/tree_export/tree_export tree "$gltf_dir/lods_wind.glb" --wind --lods 4 \
+    --lod-extension
+build/test/tools/tree_export/tree_export forest "$gltf_dir/forest_wind.gltf" --wind --count 40 \
+    --kinds 3 --area 80x80 --lods 2
 tools/validate_gltf.sh build/test "$gltf_dir/scene.glb" "$gltf_dir"/preset*.gltf \
-    "$gltf_dir/lods.glb" "$gltf_dir/forest.gltf" "$gltf_dir/instanced.glb"
+    "$gltf_dir/lods.glb" "$gltf_dir/forest.gltf" "$gltf_dir/instanced.glb" \
+    "$gltf_dir/scene_wind.glb" "$gltf_dir/tree_wind.gltf" "$gltf_dir/lods_wind.glb" \
+    "$gltf_dir/forest_wind.gltf"
 rm -rf "$gltf_dir"
 
 # Trees the studio saved in its end-to-end runs, through the same validator.

@@ -10,6 +10,7 @@
 #include "StudioControls.h"
 #include "StudioForest.h"
 #include "StudioLod.h"
+#include "StudioWind.h"
 #include "TreeBuilder.h"
 #include "TreeMeshes.h"
 #include "TreeSave.h"
@@ -40,17 +41,20 @@ constexpr int kColourBits = 32;
 // Light 0 at the eye, as in the demo.
 constexpr float kLightW = 0.1f;
 
-// The button row along the top of the window.
+// The button rows along the top of the window: the tree and its view, then the wind.
 constexpr int kFirstButtonId = 100;
 constexpr int kButtonSize = 40;
 constexpr int kButtonGap = 4;
 constexpr int kButtonLeft = 8;
 constexpr int kButtonTop = 8;
+constexpr Action kFirstOfSecondRow = Action::Wind;
 
-// Status bar parts: settings, counts, build, message; right edges in pixels (-1: to the end).
-constexpr int kStatusParts = 4;
-constexpr std::array<int, kStatusParts> kStatusEdges = {250, 500, 630, -1};
-enum StatusPart { kPartSettings, kPartCounts, kPartBuild, kPartMessage };
+// Status bar parts: settings, wind, counts, build, message; right edges in pixels (-1: to
+// the end).
+constexpr int kStatusParts = 5;
+constexpr std::array<int, kStatusParts> kStatusEdges = {215, 365, 615, 725, -1};
+enum StatusPart { kPartSettings, kPartWind, kPartCounts, kPartBuild, kPartMessage };
+constexpr double kMsPerSecond = 1000.0;
 
 // Messages handled per frame at most, so a flood of input cannot stall the drawing.
 constexpr int kMaxMessagesPerFrame = 256;
@@ -82,6 +86,8 @@ struct Studio {
     std::array<TreeLods, kForestKinds> Kinds;
     std::array<std::optional<TreeSettings>, kForestKinds> KindShown;
     TreeBuilder KindBuilder;
+    WindSettings Wind;
+    LiveWind Live;
     std::vector<Action> Pending; // actions of this frame's input, in order
     std::array<std::string, kStatusParts> Status;
     std::array<std::string, kStatusParts> StatusShown;
@@ -135,14 +141,20 @@ void LoadTextures(const std::string& assets) {
 
 // One image button per control; a missing picture leaves a plain button of the same size.
 void CreateButtons(Studio& s, const std::string& folder) {
+    std::size_t secondRowStart = 0;
+    while (secondRowStart < Controls.size() && Controls[secondRowStart].Act != kFirstOfSecondRow)
+        ++secondRowStart;
     for (std::size_t i = 0; i < Controls.size(); ++i) {
         const std::string prefix = folder + "/" + Controls[i].Picture;
         BMPType = prefix.c_str();
-        const int x = kButtonLeft + static_cast<int>(i) * (kButtonSize + kButtonGap);
-        const HWND button = CreateWindowExA(
-            0, IMAGEBUTTON_CLASS_NAME, Controls[i].Label, WS_CHILD | WS_VISIBLE, x, kButtonTop,
-            kButtonSize, kButtonSize, HWindow, static_cast<HMENU>(kFirstButtonId + i),
-            GetModuleHandleA(nullptr), nullptr);
+        const int row = i < secondRowStart ? 0 : 1;
+        const int column = static_cast<int>(row == 0 ? i : i - secondRowStart);
+        const int x = kButtonLeft + column * (kButtonSize + kButtonGap);
+        const int y = kButtonTop + row * (kButtonSize + kButtonGap);
+        const HWND button = CreateWindowExA(0, IMAGEBUTTON_CLASS_NAME, Controls[i].Label,
+                                            WS_CHILD | WS_VISIBLE, x, y, kButtonSize, kButtonSize,
+                                            HWindow, static_cast<HMENU>(kFirstButtonId + i),
+                                            GetModuleHandleA(nullptr), nullptr);
         s.Buttons.push_back(button);
     }
     BMPType = "";
@@ -157,8 +169,10 @@ void ShowStatus(Studio& s) {
                          reinterpret_cast<LPARAM>(s.Status[i].c_str()));
     s.StatusShown = s.Status;
     if (s.Report) {
-        std::printf("STATUS %s | %s | %s | %s\n", s.Status[0].c_str(), s.Status[1].c_str(),
-                    s.Status[2].c_str(), s.Status[3].c_str());
+        std::string line = "STATUS";
+        for (int i = 0; i < kStatusParts; ++i)
+            line += (i ? " | " : " ") + s.Status[i];
+        std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
 }
@@ -181,10 +195,12 @@ void ApplyPending(Studio& s) {
             s.Forest = !s.Forest;
         else
             changed = ApplyAction(a, s.Settings) || changed;
+        ApplyWindAction(a, s.Wind);
     }
     s.Pending.clear();
     if (changed) s.Builder.Request(s.Settings);
     s.Status[kPartSettings] = SettingsText(s.Settings);
+    s.Status[kPartWind] = WindText(s.Wind);
 }
 
 // Puts a finished build on screen, or says why it failed and keeps the old tree.
@@ -199,6 +215,7 @@ void TakeBuild(Studio& s, BuiltTree&& built) {
     const double uploadStart = static_cast<double>(GetTickCount());
     UploadLevelZero(built.Meshes, s.Lods);
     s.LodsBuilt = false;
+    ForgetTree(s.Live);
     const double uploadMs = static_cast<double>(GetTickCount()) - uploadStart;
     s.Shown = built.Settings;
     s.ShownMeshes = std::move(built.Meshes);
@@ -294,6 +311,14 @@ void DrawTrees(Studio& s) {
     s.Status[kPartCounts] = text + "  " + std::to_string(counts.Triangles) + " triangles";
 }
 
+// The wind plays on the shown tree's level 0, which the forest's first kind draws too.
+void BlowOnLevelZero(Studio& s) {
+    if (s.Lods.Meshes.empty()) return;
+    const std::string windError =
+        BlowWind(s.Live, s.Wind, s.ShownMeshes, s.Lods.Meshes[0], GetTickCount() / kMsPerSecond);
+    if (!windError.empty()) s.Status[kPartMessage] = windError;
+}
+
 void ReportButtons(const Studio& s) {
     for (std::size_t i = 0; i < s.Buttons.size(); ++i) {
         POINT centre = {kButtonSize / 2, kButtonSize / 2};
@@ -351,6 +376,7 @@ int main(int argc, char** argv) {
         StepKinds(s, treeStepped);
         if (s.Builder.Busy())
             s.Status[kPartBuild] = "building... " + std::to_string(s.Builder.BusySeconds()) + " s";
+        BlowOnLevelZero(s);
         DrawTrees(s);
         ShowStatus(s);
         SwapBuffers(DCWindow);

@@ -14,6 +14,10 @@ constexpr unsigned kVkLeft = 0x25;
 constexpr unsigned kVkUp = 0x26;
 constexpr unsigned kVkRight = 0x27;
 constexpr unsigned kVkDown = 0x28;
+constexpr unsigned kVkComma = 0xBC;
+constexpr unsigned kVkPeriod = 0xBE;
+constexpr unsigned kVkOpenBracket = 0xDB;
+constexpr unsigned kVkCloseBracket = 0xDD;
 
 } // namespace
 
@@ -33,6 +37,11 @@ const std::array<Control, kControlCount> Controls = {{
     {Action::Save, 'S', "save", "save"},
     {Action::DrawnLevel, 'D', "drawnlevel", "level"},
     {Action::ForestView, 'G', "forest", "forest"},
+    {Action::Wind, 'W', "wind", "wind"},
+    {Action::WindDirDown, kVkComma, "winddirdown", "direction -"},
+    {Action::WindDirUp, kVkPeriod, "winddirup", "direction +"},
+    {Action::WindWeaker, kVkOpenBracket, "windweaker", "wind -"},
+    {Action::WindStronger, kVkCloseBracket, "windstronger", "wind +"},
 }};
 
 TreeSettings PresetSettings(int preset, std::uint32_t seed) {
@@ -92,6 +101,11 @@ bool ApplyAction(Action action, TreeSettings& settings) {
     case Action::Save:
     case Action::DrawnLevel:
     case Action::ForestView:
+    case Action::Wind:
+    case Action::WindDirDown:
+    case Action::WindDirUp:
+    case Action::WindWeaker:
+    case Action::WindStronger:
         break;
     }
     return !(settings == before);

@@ -45,7 +45,12 @@ enum class Action {
     Preset4,
     Save,
     DrawnLevel, // the level drawn: LOD0 .. impostor, then by distance
-    ForestView  // one tree or the forest
+    ForestView, // one tree or the forest
+    Wind,
+    WindDirDown,
+    WindDirUp,
+    WindWeaker,
+    WindStronger
 };
 
 // One control: the action, its virtual key, its picture stem and its fallback label.
@@ -56,13 +61,13 @@ struct Control {
     const char* Label;
 };
 
-constexpr std::size_t kControlCount = 15;
+constexpr std::size_t kControlCount = 20;
 extern const std::array<Control, kControlCount> Controls;
 
 // The control bound to virtual key `key`; null when none is.
 const Control* ControlForKey(unsigned key);
-// Applies a settings action; true when the settings changed (Save and the view
-// actions change nothing).
+// Applies a settings action; true when the settings changed (Save, the view actions
+// and the wind's change nothing here).
 bool ApplyAction(Action action, TreeSettings& settings);
 
 // "tree-<preset>-<seed>-<levels>.glb"

@@ -46,23 +46,31 @@ void ApplyMaterial(const CaptureMaterial& m) {
     glColor4f(m.Color[0], m.Color[1], m.Color[2], m.Color[3]);
 }
 
+void Interleave(const float* positions, const float* normals, const float* texCoords,
+                std::size_t count, std::vector<Vertex>& vertices) {
+    vertices.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            vertices[i].Position[k] = positions[i * 3 + k];
+            vertices[i].Normal[k] = normals[i * 3 + k];
+        }
+        vertices[i].TexCoord[0] = texCoords[i * 2];
+        vertices[i].TexCoord[1] = texCoords[i * 2 + 1];
+    }
+}
+
 } // namespace
 
 std::vector<GpuMesh> UploadMeshes(const CaptureResult& result) {
     std::vector<GpuMesh> out;
     for (const CaptureMesh& mesh : result.Meshes) {
         if (mesh.Indices.empty()) continue;
-        std::vector<Vertex> vertices(mesh.VertexCount());
-        for (std::size_t i = 0; i < vertices.size(); ++i) {
-            for (int k = 0; k < 3; ++k) {
-                vertices[i].Position[k] = mesh.Positions[i * 3 + k];
-                vertices[i].Normal[k] = mesh.Normals[i * 3 + k];
-            }
-            vertices[i].TexCoord[0] = mesh.TexCoords[i * 2];
-            vertices[i].TexCoord[1] = mesh.TexCoords[i * 2 + 1];
-        }
+        std::vector<Vertex> vertices;
+        Interleave(mesh.Positions.data(), mesh.Normals.data(), mesh.TexCoords.data(),
+                   mesh.VertexCount(), vertices);
         GpuMesh gpu;
         gpu.Material = mesh.Material;
+        gpu.Source = static_cast<std::size_t>(&mesh - result.Meshes.data());
         gpu.IndexCount = static_cast<GLsizei>(mesh.Indices.size());
         glGenBuffers(1, &gpu.VertexBuffer);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.VertexBuffer);
@@ -104,6 +112,17 @@ void DrawMeshes(const std::vector<GpuMesh>& meshes) {
     glEnable(GL_CULL_FACE);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void UpdateMeshVertices(const GpuMesh& mesh, const float* positions, const float* normals,
+                        const float* texCoords, std::size_t count) {
+    // Kept between frames: the wind replaces every vertex of every mesh each frame.
+    static std::vector<Vertex> vertices;
+    Interleave(positions, normals, texCoords, count, vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.VertexBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Vertex)),
+                    vertices.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void ReleaseMeshes(std::vector<GpuMesh>& meshes) {

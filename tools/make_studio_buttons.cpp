@@ -50,7 +50,7 @@ struct Glyph {
     char Name;
     std::array<std::uint8_t, kGlyphH> Rows;
 };
-constexpr std::array<Glyph, 15> kGlyphs = {{
+constexpr std::array<Glyph, 20> kGlyphs = {{
     {'<', {0x02, 0x04, 0x08, 0x10, 0x08, 0x04, 0x02}},
     {'>', {0x08, 0x04, 0x02, 0x01, 0x02, 0x04, 0x08}},
     {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
@@ -66,6 +66,11 @@ constexpr std::array<Glyph, 15> kGlyphs = {{
     {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
     {'D', {0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C}},
     {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x1B, 0x11}},
+    {'(', {0x02, 0x04, 0x08, 0x08, 0x08, 0x04, 0x02}},
+    {')', {0x08, 0x04, 0x02, 0x02, 0x02, 0x04, 0x08}},
+    {'v', {0x00, 0x11, 0x11, 0x0A, 0x0A, 0x04, 0x00}},
+    {'^', {0x00, 0x04, 0x0A, 0x0A, 0x11, 0x11, 0x00}},
 }};
 
 // The controls' picture stems and signs, in the studio's button order.
@@ -73,22 +78,12 @@ struct Button {
     const char* Stem;
     char Sign;
 };
-constexpr std::array<Button, 15> kButtons = {{
-    {"seedprev", '<'},
-    {"seednext", '>'},
-    {"levelsdown", '-'},
-    {"levelsup", '+'},
-    {"leaves", 'L'},
-    {"flowers", 'F'},
-    {"fruit", 'R'},
-    {"baseleaf", 'B'},
-    {"preset1", '1'},
-    {"preset2", '2'},
-    {"preset3", '3'},
-    {"preset4", '4'},
-    {"save", 'S'},
-    {"drawnlevel", 'D'},
-    {"forest", 'G'},
+constexpr std::array<Button, 20> kButtons = {{
+    {"seedprev", '<'},    {"seednext", '>'},   {"levelsdown", '-'}, {"levelsup", '+'},
+    {"leaves", 'L'},      {"flowers", 'F'},    {"fruit", 'R'},      {"baseleaf", 'B'},
+    {"preset1", '1'},     {"preset2", '2'},    {"preset3", '3'},    {"preset4", '4'},
+    {"save", 'S'},        {"drawnlevel", 'D'}, {"forest", 'G'},     {"wind", 'W'},
+    {"winddirdown", '('}, {"winddirup", ')'},  {"windweaker", 'v'}, {"windstronger", '^'},
 }};
 
 const Glyph* FindGlyph(char name) {

@@ -1,12 +1,14 @@
 // Renders a .glb or .gltf file with the export tests' fixed-function drawer on llvmpipe
 // and saves the picture as PNG: the README's picture of an exported tree.
-//   render_gltf FILE OUT.png [WIDTH HEIGHT [TILT]]
+//   render_gltf FILE OUT.png [WIDTH HEIGHT [TILT [SECONDS]]]
 // The camera looks at the middle of the model from the front, TILT degrees from above
 // (default 10), far enough back to show all of it; one light at the eye. A model of
 // one root node is framed by its meshes; one of several (a scene, a forest) by where
-// its root nodes put their meshes.
+// its root nodes put their meshes. With SECONDS, skinned meshes are posed at that moment
+// of the file's animations (the README's frames of a tree in the wind).
 #include "EglContext.h"
 #include "GltfDraw.h"
+#include "GltfPose.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -29,19 +31,21 @@ constexpr float kBackground = 0.92f;
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 6 || argc == 4) {
-        std::fprintf(stderr, "usage: render_gltf FILE OUT.png [WIDTH HEIGHT [TILT]]\n");
+    if (argc < 3 || argc > 7 || argc == 4) {
+        std::fprintf(stderr, "usage: render_gltf FILE OUT.png [WIDTH HEIGHT [TILT [SECONDS]]]\n");
         return 2;
     }
     const int width = argc >= 5 ? std::atoi(argv[3]) : kDefaultWidth;
     const int height = argc >= 5 ? std::atoi(argv[4]) : kDefaultHeight;
-    const double tilt = argc == 6 ? std::atof(argv[5]) : kTilt;
+    const double tilt = argc >= 6 ? std::atof(argv[5]) : kTilt;
     tinygltf::Model model;
     std::string error;
     if (!exporttest::LoadGltf(argv[1], model, error)) {
         std::fprintf(stderr, "render_gltf: %s\n", error.c_str());
         return 1;
     }
+    // The bounds below stay the rest pose's, so every moment is framed alike.
+    if (argc == 7) exporttest::PoseSkins(model, std::atof(argv[6]));
     if (!testsupport::CreateEglContext(width, height)) {
         std::fprintf(stderr, "render_gltf: no GL: %s\n", testsupport::EglError());
         return 1;

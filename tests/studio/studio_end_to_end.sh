@@ -15,6 +15,8 @@
 #            different picture with fewer triangles than the one before
 #   forest   the forest key: 100 trees of 4 kinds at LOD0, then by distance (several
 #            levels at once, fewer triangles), at most one build started per frame
+#   wind     W, the direction and strength keys: the tree stays still while the wind is
+#            off and moves from frame to frame while it blows
 # The saved .glb of the buttons and keys runs is copied to KEEP_DIR for the validator.
 # SHOT_OUT, if given, receives a screenshot (PNG) of the window with its first tree.
 # Waits below are hang guards, never speed checks.
@@ -94,9 +96,10 @@ button_at() {
     read -r _ _ bx by < <(grep "^BUTTON $1 " "$log") || return 1
 }
 
-# A digest of the tree's part of the window (below the buttons, above the status bar).
+# A digest of the tree's part of the window (below the two rows of buttons, above the
+# status bar).
 tree_digest() {
-    xwd -id "$main" -silent | convert xwd:- -crop 780x480+10+70 +repage -depth 8 rgb:- | md5sum
+    xwd -id "$main" -silent | convert xwd:- -crop 780x450+10+100 +repage -depth 8 rgb:- | md5sum
 }
 
 # Waits for a status line after the $1-th that contains the text $2.
@@ -179,8 +182,8 @@ run_controls() {
 }
 
 # The triangles the counts part of the last status line says were drawn.
-drawn_triangles() { last_status | awk -F' [|] ' '{print $2}' | grep -oE '[0-9]+ triangles' | grep -oE '[0-9]+'; }
-counts_part() { last_status | awk -F' [|] ' '{print $2}'; }
+drawn_triangles() { counts_part | grep -oE '[0-9]+ triangles' | grep -oE '[0-9]+'; }
+counts_part() { last_status | awk -F' [|] ' '{print $3}'; }
 # The kinds built again after the first three (for a new tree).
 kinds_rebuilt() { grep '^KIND' "$log" | tail -n +4 | grep -q '^KIND 3 '; }
 
@@ -283,6 +286,36 @@ nosave)
     say "$(last_status | sed 's/.*| //')"
     # The program goes on: the tree still changes.
     step "key Right" "seed 2  levels 3" tree
+    xdotool key Escape
+    expect_exit "Escape"
+    ;;
+wind)
+    # Off: two pictures a second apart are the same.
+    still=$(tree_digest)
+    sleep 1
+    [ "$(tree_digest)" = "$still" ] || fail "the tree moves with the wind off"
+    step "key w" "wind on  dir 0  str 0.5"
+    # On: the picture keeps changing from one look to the next.
+    for look in 1 2 3; do
+        now=$(tree_digest)
+        wait_until 30 picture_changed "$now" || fail "the tree stands still in the wind (look $look)"
+    done
+    say "the tree moves in the wind"
+    step "key period" "wind on  dir 15  str 0.5"
+    step "key comma" "wind on  dir 0  str 0.5"
+    step "key comma" "wind on  dir 345  str 0.5"
+    step "key bracketright" "wind on  dir 345  str 0.6"
+    step "key bracketleft" "wind on  dir 345  str 0.5"
+    now=$(tree_digest)
+    wait_until 30 picture_changed "$now" || fail "the tree stopped after the direction keys"
+    step "click wind" "wind off  dir 345  str 0.5"
+    # Off again: back to the still tree, which stays so.
+    wait_until 30 picture_changed "$now" || true
+    sleep 1
+    [ "$(tree_digest)" = "$still" ] || fail "the wind off did not put back the still tree"
+    sleep 1
+    [ "$(tree_digest)" = "$still" ] || fail "the tree moves after the wind was turned off"
+    say "the still tree is back and stays"
     xdotool key Escape
     expect_exit "Escape"
     ;;

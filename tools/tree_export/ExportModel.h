@@ -6,10 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace treeexport {
+
+struct NodeWind; // WindOutput.h
 
 // An image, upright (row 0 is the top row, as PNG stores it), 8-bit RGBA.
 struct ExportImage {
@@ -37,6 +40,11 @@ struct ExportMaterial {
 struct ExportMesh {
     int Material = 0;
     vistral::capture::CaptureMesh Geometry;
+    // A skinned mesh's binding: four joints and weights per vertex (glTF's JOINTS_0 and
+    // WEIGHTS_0), into a skeleton of SkinJoints joints; 0 when the mesh is not skinned.
+    std::vector<std::uint16_t> Joints{};
+    std::vector<float> Weights{};
+    std::size_t SkinJoints = 0;
 };
 
 // Meshes drawn by several nodes (a forest's kinds, a tree's levels).
@@ -44,6 +52,7 @@ struct ExportMeshSet {
     std::string Name;
     std::vector<ExportMesh> Meshes;
     std::uint64_t Triangles = 0;
+    bool Impostor = false; // a tree's impostor on its crossed quads
 };
 
 // One placement of an instanced node's meshes, in the node's frame.
@@ -67,6 +76,10 @@ struct ExportNode {
     std::vector<ExportInstance> Instances; // drawn once per instance (GPU instancing)
     std::uint64_t EmittedVertices = 0;     // glVertex calls the node's drawing made
     std::uint64_t Triangles = 0;
+    std::vector<vistral::capture::CaptureFrame> Frames; // the capture's, for the skeleton
+    // Set: the node carries a tree's joints in the wind (its placement, the skeleton's root).
+    std::shared_ptr<const NodeWind> Wind;
+    int Skin = -1; // else its meshes are skinned to the joints of node Skin
 };
 
 struct ExportModel {

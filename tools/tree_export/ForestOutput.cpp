@@ -2,10 +2,13 @@
 // by placement nodes or instancing cells.
 #include "ForestOutput.h"
 
+#include "WindOutput.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 
 namespace treeexport {
 namespace {
@@ -77,10 +80,23 @@ bool BuildForest(TreeCapture& capture, ForestOptions& options, const LodOptions&
 
     ExportModel& model = capture.Model();
     std::vector<std::vector<int>> levels(kinds.size());
-    for (std::size_t k = 0; k < kinds.size(); ++k)
+    std::vector<std::shared_ptr<const NodeWind>> winds(kinds.size());
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
         if (!AddTreeLevels(capture, trees[k], lods, "kind" + std::to_string(k + 1), kinds[k].Seed,
                            levels[k], error))
             return false;
+        if (!options.Wind) continue;
+        treekit::WindParameters wind = *options.Wind;
+        wind.Seed = kinds[k].Seed;
+        try {
+            winds[k] = BuildNodeWind(trees[k], wind);
+        } catch (const std::invalid_argument& e) {
+            refused = true;
+            error = "kind " + std::to_string(k + 1) + ": " + e.what();
+            return false;
+        }
+        BindLevels(model, levels[k], *winds[k]);
+    }
 
     if (!options.Instancing) {
         for (std::size_t i = 0; i < placements.size(); ++i) {
@@ -90,6 +106,7 @@ bool BuildForest(TreeCapture& capture, ForestOptions& options, const LodOptions&
             node.Translation = {at.X, 0.0f, at.Z};
             node.Rotation = YawQuaternion(at.Yaw);
             node.Scale = {at.Scale, at.Scale, at.Scale};
+            node.Wind = winds[at.Kind];
             AddLodNode(model, std::move(node), levels[at.Kind], lods);
         }
         return true;

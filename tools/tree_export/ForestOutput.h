@@ -1,13 +1,15 @@
 // A forest in the exported model: a few kinds of trees (the demo's presets with seeds
 // drawn from the forest's seed), each placed many times by Poisson-disk sampling. Every
 // placement is a node drawing its kind's shared meshes, or, with instancing, each ground
-// cell holds one node per kind with EXT_mesh_gpu_instancing.
+// cell holds one node per kind with EXT_mesh_gpu_instancing. In the wind each placement
+// carries its own joints, skinning its kind's meshes.
 #pragma once
 
 #include "LodOutput.h"
 #include "SceneCapture.h"
 
 #include "vistral/treekit/Forest.h"
+#include "vistral/treekit/Wind.h"
 
 #include <optional>
 #include <string>
@@ -19,6 +21,8 @@ struct ForestOptions {
     vistral::treekit::ForestRequest Request; // its Radius is set from the kinds' crowns
     bool Instancing = false;
     std::optional<int> Levels; // branch levels of every kind (default: each preset's)
+    // Set: every tree sways; each kind's wind is seeded with the kind's seed.
+    std::optional<vistral::treekit::WindParameters> Wind;
 };
 
 // The generator's arguments of each kind: preset 1, 2, 3, 4, 1, ... with the kind's seed.
@@ -35,7 +39,8 @@ float ForestRadius(float reach);
 
 // The kinds' trees as captured, their placements (options.Request.Radius is set) and
 // the model. False with the reason in `error`; `refused` tells a forest that does not
-// fit its area (a usage error) from a failure while building it.
+// fit its area or a kind that cannot take the wind (usage errors) from a failure while
+// building it.
 bool BuildForest(TreeCapture& capture, ForestOptions& options, const LodOptions& lods,
                  std::vector<vistral::treekit::ForestPlacement>& placements, bool& refused,
                  std::string& error);

@@ -1,6 +1,9 @@
 // glTF 2.0 through tinygltf: one buffer of geometry (and, for .glb, the PNG images),
-// one node per tree (or ground) with one primitive per material.
+// one node per tree (or ground) with one primitive per material; a tree in the wind is a
+// skinned mesh with its joints and the "Wind" animation (WindOutput.cpp).
 #include "GltfExtras.h"
+#include "GltfParts.h"
+#include "WindOutput.h"
 #include "Writers.h"
 
 #include <tiny_gltf.h>
@@ -35,16 +38,6 @@ unsigned char* ViewBytes(tinygltf::Model& m, int view) {
     return m.buffers[0].data.data() + m.bufferViews[view].byteOffset;
 }
 
-// Appends bytes as a new buffer view (4-byte aligned) and returns its index.
-int AddView(tinygltf::Model& m, const void* data, std::size_t size, int target) {
-    std::vector<unsigned char>& buf = m.buffers[0].data;
-    const int view = AddViewSpace(m, 0, target);
-    m.bufferViews[view].byteLength = size;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    buf.insert(buf.end(), bytes, bytes + size); // no zero fill first
-    return view;
-}
-
 // Bytes the geometry of the model takes in the buffer, alignment included.
 std::size_t GeometryBytes(const ExportModel& model) {
     std::size_t n = 0;
@@ -59,6 +52,25 @@ std::size_t GeometryBytes(const ExportModel& model) {
     return n;
 }
 
+// glTF's v runs down from the image's top row; GL's t up from its bottom row.
+void WriteFlippedTexCoords(const std::vector<float>& st, unsigned char* out) {
+    for (std::size_t i = 0; i < st.size(); ++i) {
+        const float c = i % 2 == 1 ? 1.0f - st[i] : st[i];
+        std::memcpy(out + i * sizeof c, &c, sizeof c);
+    }
+}
+
+} // namespace
+
+int AddView(tinygltf::Model& m, const void* data, std::size_t size, int target) {
+    std::vector<unsigned char>& buf = m.buffers[0].data;
+    const int view = AddViewSpace(m, 0, target);
+    m.bufferViews[view].byteLength = size;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    buf.insert(buf.end(), bytes, bytes + size); // no zero fill first
+    return view;
+}
+
 int AddAccessor(tinygltf::Model& m, int view, std::size_t count, int type, int componentType) {
     tinygltf::Accessor a;
     a.bufferView = view;
@@ -67,14 +79,6 @@ int AddAccessor(tinygltf::Model& m, int view, std::size_t count, int type, int c
     a.componentType = componentType;
     m.accessors.push_back(a);
     return static_cast<int>(m.accessors.size() - 1);
-}
-
-// glTF's v runs down from the image's top row; GL's t up from its bottom row.
-void WriteFlippedTexCoords(const std::vector<float>& st, unsigned char* out) {
-    for (std::size_t i = 0; i < st.size(); ++i) {
-        const float c = i % 2 == 1 ? 1.0f - st[i] : st[i];
-        std::memcpy(out + i * sizeof c, &c, sizeof c);
-    }
 }
 
 tinygltf::Primitive AddPrimitive(tinygltf::Model& m, const ExportMesh& mesh) {
@@ -108,8 +112,11 @@ tinygltf::Primitive AddPrimitive(tinygltf::Model& m, const ExportMesh& mesh) {
     p.indices =
         AddAccessor(m, AddView(m, g.Indices.data(), g.Indices.size() * 4, kElementArrayBuffer),
                     g.Indices.size(), TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+    if (mesh.SkinJoints > 0) AddSkinAttributes(m, mesh, p);
     return p;
 }
+
+namespace {
 
 // glTF allows only these filter values; anything else is left to the viewer.
 int SamplerFilter(GLint f) {
@@ -219,6 +226,7 @@ std::vector<std::string> WriteGltf(const ExportModel& model, const StagedOutput&
         m.meshes.push_back(gm);
         sharedMeshes.push_back(static_cast<int>(m.meshes.size() - 1));
     }
+    tinygltf::Animation wind;
     for (const ExportNode& node : model.Nodes) {
         tinygltf::Node gn;
         gn.name = node.Name;
@@ -238,8 +246,12 @@ std::vector<std::string> WriteGltf(const ExportModel& model, const StagedOutput&
     }
     for (int root : RootNodes(model))
         scene.nodes.push_back(root);
+    // The trees in the wind: their joints, skins and channels after the model's nodes,
+    // so that those keep their indices.
+    AddSkins(m, model, wind);
     m.scenes.push_back(scene);
     m.defaultScene = 0;
+    if (!wind.channels.empty()) m.animations.push_back(std::move(wind));
 
     std::vector<unsigned char>& buf = m.buffers[0].data;
     buf.resize((buf.size() + kAlign - 1) / kAlign * kAlign, 0);

@@ -40,6 +40,7 @@ int AddImpostor(ExportModel& model, const treekit::Impostor& impostor, const std
     ExportMeshSet set;
     set.Name = LevelName(name, treekit::kMaxLodLevels - 1);
     set.Triangles = impostor.Quads.Triangles;
+    set.Impostor = true;
     for (const capture::CaptureMesh& mesh : impostor.Quads.Meshes) {
         if (mesh.Indices.empty()) continue;
         ExportMaterial mat;
@@ -99,7 +100,10 @@ bool AddTreeLevels(TreeCapture& capture, const capture::CaptureResult& tree,
 int AddLodNode(ExportModel& model, ExportNode node, const std::vector<int>& sets,
                const LodOptions& options) {
     const auto index = [&model] { return static_cast<int>(model.Nodes.size()); };
-    if (sets.size() == 1) {
+    // In the wind the node is the placement that carries the joints; the skinned levels
+    // stand at the scene's root beside it (a skinned mesh ignores its parents).
+    const bool wind = node.Wind != nullptr;
+    if (sets.size() == 1 && !wind) {
         node.Shared = sets[0];
         node.Triangles = model.Shared[sets[0]].Triangles;
         model.Nodes.push_back(std::move(node));
@@ -109,22 +113,28 @@ int AddLodNode(ExportModel& model, ExportNode node, const std::vector<int>& sets
     const std::string name = node.Name;
     std::vector<ExportInstance> instances = std::move(node.Instances);
     node.Instances.clear();
+    if (wind) node.Name = name + "_root";
     model.Nodes.push_back(std::move(node));
     const treekit::LodView view;
+    std::vector<int> levels;
     for (std::size_t k = 0; k < sets.size(); ++k) {
         ExportNode level;
-        level.Name = LevelName(name, static_cast<int>(k));
+        level.Name = sets.size() == 1 ? name : LevelName(name, static_cast<int>(k));
         level.Shared = sets[k];
         level.Lod = static_cast<int>(k);
         level.Instances = instances;
         level.Triangles = model.Shared[sets[k]].Triangles;
-        model.Nodes[parent].Children.push_back(index());
+        levels.push_back(index());
+        if (wind)
+            level.Skin = parent;
+        else
+            model.Nodes[parent].Children.push_back(index());
         model.Nodes.push_back(std::move(level));
     }
-    if (options.Extension) {
-        ExportNode& top = model.Nodes[model.Nodes[parent].Children[0]];
+    if (options.Extension && sets.size() > 1) {
+        ExportNode& top = model.Nodes[levels[0]];
         for (std::size_t k = 1; k < sets.size(); ++k)
-            top.LowerLods.push_back(model.Nodes[parent].Children[k]);
+            top.LowerLods.push_back(levels[k]);
         // Each level is shown while the tree covers at least this share of the screen's
         // height (the last one down to nothing).
         for (std::size_t k = 0; k < sets.size(); ++k)

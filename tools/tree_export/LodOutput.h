@@ -32,6 +32,8 @@ bool AddTreeLevels(TreeCapture& capture, const vistral::capture::CaptureResult& 
 
 // Adds node `node` (its name, transform and instances set) drawing the levels `sets`:
 // itself with one level, else through children <name>_LOD<k> that carry its instances.
+// In the wind (node.Wind set) it becomes the placement <name>_root, and the levels
+// (<name> alone with one level) are skinned to it instead of being its children.
 // Returns the node's index.
 int AddLodNode(ExportModel& model, ExportNode node, const std::vector<int>& sets,
                const LodOptions& options);

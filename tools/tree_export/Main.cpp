@@ -3,6 +3,7 @@
 #include "LodOutput.h"
 #include "SceneCapture.h"
 #include "TreeRequest.h"
+#include "WindOutput.h"
 #include "Writers.h"
 
 #include <CLI/CLI.hpp>
@@ -116,7 +117,9 @@ int main(int argc, char** argv) {
     std::string assets;
     bool stats = false;
     std::string file;
-    // What both commands take.
+    bool windOn = false;
+    vistral::treekit::WindParameters wind;
+    // What every command takes.
     auto common = [&](CLI::App* command) {
         command->add_option("FILE", file, "Output file: .glb, .gltf or .obj")->required();
         command
@@ -125,6 +128,23 @@ int main(int argc, char** argv) {
             ->check(CLI::ExistingDirectory);
         command->add_flag("--stats", stats,
                           "Print each node's vertex, triangle and material counts");
+        CLI::Option* windFlag = command->add_flag(
+            "--wind", windOn, "A skinned mesh with a looping \"Wind\" animation (.glb, .gltf)");
+        command->add_option("--wind-period", wind.Period, "Seconds per loop of the wind")
+            ->capture_default_str()
+            ->needs(windFlag);
+        command->add_option("--wind-rate", wind.Rate, "Animation keys per second")
+            ->capture_default_str()
+            ->needs(windFlag);
+        command
+            ->add_option("--wind-direction", wind.Direction,
+                         "Where the wind blows to, degrees counter-clockwise from +X seen from "
+                         "above")
+            ->capture_default_str()
+            ->needs(windFlag);
+        command->add_option("--wind-strength", wind.Strength, "0 (calm) to 1 (a gale)")
+            ->capture_default_str()
+            ->needs(windFlag);
     };
     CLI::App* scene = app.add_subcommand("scene", "The demo's scene: four trees on the ground");
     common(scene);
@@ -212,6 +232,18 @@ int main(int argc, char** argv) {
     Format format;
     if (!FormatFor(file, format))
         return UsageError(*used, "FILE must end in .glb, .gltf or .obj: " + file);
+    if (windOn) {
+        if (format == Format::Obj)
+            return UsageError(*used, "--wind needs a .glb or .gltf FILE: " + file);
+        const std::string reason = vistral::treekit::WindParameterError(wind);
+        if (!reason.empty()) return UsageError(*used, reason);
+        // Instances of one mesh share their node's pose; skins cannot be instanced.
+        if (forestOptions.Instancing)
+            return UsageError(*used, "--wind cannot go with --instancing: "
+                                     "EXT_mesh_gpu_instancing carries no skins");
+        wind.Seed = used == tree ? seed.value_or(0) : 0;
+        if (used == forest) forestOptions.Wind = wind;
+    }
     const std::filesystem::path assetsDir =
         assets.empty() ? DefaultAssets() : std::filesystem::path(assets);
     const std::filesystem::path destination = std::filesystem::absolute(file);
@@ -298,8 +330,28 @@ int main(int argc, char** argv) {
             }
             ExportNode node;
             node.Name = "tree";
+            if (windOn) {
+                try {
+                    node.Wind = BuildNodeWind(whole, wind);
+                } catch (const std::invalid_argument& e) {
+                    bar.Done();
+                    std::cerr << "tree_export: " << e.what() << "\n";
+                    return kExitUsage;
+                }
+                BindLevels(capture.Model(), sets, *node.Wind);
+            }
             AddLodNode(capture.Model(), std::move(node), sets, lods);
             model = capture.Take();
+        }
+    }
+    // The scene's trees and a tree without levels take the wind as captured.
+    if (windOn && used != forest && lods.Levels == 1) {
+        try {
+            AddWind(model, wind);
+        } catch (const std::invalid_argument& e) {
+            bar.Done();
+            std::cerr << "tree_export: " << e.what() << "\n";
+            return kExitUsage;
         }
     }
     bar.Set(0.7);
@@ -323,7 +375,9 @@ int main(int argc, char** argv) {
                 welded += m.Geometry.VertexCount();
             std::cout << node.Name << ": " << node.EmittedVertices << " vertices drawn, " << welded
                       << " welded, " << node.Triangles << " triangles, " << meshes.size()
-                      << " materials\n";
+                      << " materials";
+            if (node.Wind) std::cout << ", " << node.Wind->Skeleton.Joints.size() << " branches";
+            std::cout << "\n";
         }
     return 0;
 }

@@ -68,6 +68,7 @@ class ModelBuilder {
         node.Translation = {at.X, at.Y, at.Z};
         node.EmittedVertices = capture.EmittedVertices;
         node.Triangles = capture.Triangles;
+        node.Frames = std::move(capture.Frames);
         node.Meshes = MeshesOf(std::move(capture));
         Model.Nodes.push_back(std::move(node));
     }
