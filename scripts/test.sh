@@ -70,7 +70,7 @@ build/test/tools/tree_export/tree_export tree "$gltf_dir/tree_wind.gltf" --wind 
 build/test/tools/tree_export/tree_export tree "$gltf_dir/lods_wind.glb" --wind --lods 4 \
     --lod-extension
 build/test/tools/tree_export/tree_export forest "$gltf_dir/forest_wind.gltf" --wind --count 40 \
-    --kinds 3 --area 80x80 --lods 2
+    --kinds 3 --area 80x80 --lods 4
 tools/validate_gltf.sh build/test "$gltf_dir/scene.glb" "$gltf_dir"/preset*.gltf \
     "$gltf_dir/lods.glb" "$gltf_dir/forest.gltf" "$gltf_dir/instanced.glb" \
     "$gltf_dir/scene_wind.glb" "$gltf_dir/tree_wind.gltf" "$gltf_dir/lods_wind.glb" \

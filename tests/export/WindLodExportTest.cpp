@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -179,9 +180,7 @@ TEST_F(WindLevels, EveryLevelAtRestIsTheStaticLevelOnOneSkin) {
                     sway = std::max(sway, off);
             }
         }
-        if (k < kLevels - 1) {
-            EXPECT_GT(sway, kMinSway) << name;
-        }
+        EXPECT_GT(sway, kMinSway) << name;
     }
 }
 
@@ -234,23 +233,59 @@ TEST_F(WindLevels, KeptVerticesKeepTheirJointsAndWeights) {
     }
 }
 
-// The impostor moves as one piece: every vertex wholly on the trunk's joint.
-TEST_F(WindLevels, TheImpostorIsBoundWhollyToTheTrunk) {
+// The impostor sways in one piece: every vertex wholly on the joint tree_whole, a child
+// of the trunk's joint at its foot, which leans with the wind; at the gust's height the
+// impostor's vertices have moved with the wind about as far, on average, as the whole
+// tree's have.
+TEST_F(WindLevels, TheImpostorSwaysInOnePieceWithTheCrown) {
     const tinygltf::Node& node = Windy.nodes[NodeNamed(Windy, Level("tree", kLevels - 1))];
-    const int trunk = TrunkJoint(Windy, Windy.skins[node.skin]);
+    const tinygltf::Skin& skin = Windy.skins[node.skin];
+    const int trunk = TrunkJoint(Windy, skin);
+    const int whole = NodeNamed(Windy, "tree_whole");
     ASSERT_GE(trunk, 0);
+    ASSERT_GE(whole, 0);
+    const auto& under = Windy.nodes[skin.joints[trunk]].children;
+    EXPECT_NE(std::find(under.begin(), under.end(), whole), under.end());
+    EXPECT_TRUE(Windy.nodes[whole].translation.empty() ||
+                Windy.nodes[whole].translation == std::vector<double>(3, 0.0));
+    const auto at = std::find(skin.joints.begin(), skin.joints.end(), whole);
+    ASSERT_NE(at, skin.joints.end());
+    const auto wholeJoint = static_cast<unsigned>(at - skin.joints.begin());
     std::size_t vertices = 0;
     for (const auto& p : Windy.meshes[node.mesh].primitives) {
         const auto joints = Joints(Windy, p);
         const auto weights = Floats(Windy, p.attributes.at("WEIGHTS_0"), kInfluences);
         for (std::size_t v = 0; v < joints.size() / kInfluences; ++v, ++vertices) {
-            EXPECT_EQ(joints[v * kInfluences], static_cast<unsigned>(trunk)) << v;
+            EXPECT_EQ(joints[v * kInfluences], wholeJoint) << v;
             EXPECT_EQ(weights[v * kInfluences], 1.0f) << v;
             for (int s = 1; s < kInfluences; ++s)
                 EXPECT_EQ(weights[v * kInfluences + s], 0.0f) << v;
         }
     }
     EXPECT_GT(vertices, 0u);
+
+    // At the gust's height (mid-loop, with the default 4 s loop) the wind blows to +X.
+    const double period = Windy.accessors[Windy.animations[0].samplers[0].input].maxValues[0];
+    tinygltf::Model posed = Windy;
+    PoseSkins(posed, period / 2);
+    const auto meanShift = [&](int level) {
+        const tinygltf::Node& n = Windy.nodes[NodeNamed(Windy, Level("tree", level))];
+        double shift = 0;
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < Windy.meshes[n.mesh].primitives.size(); ++i) {
+            const int a = Windy.meshes[n.mesh].primitives[i].attributes.at("POSITION");
+            const int b = posed.meshes[n.mesh].primitives[i].attributes.at("POSITION");
+            const auto rest = Floats(Windy, a, 3), now = Floats(posed, b, 3);
+            for (std::size_t v = 0; v < rest.size(); v += 3, ++count)
+                shift += now[v] - rest[v];
+        }
+        return shift / static_cast<double>(count);
+    };
+    const double crown = meanShift(0), impostor = meanShift(kLevels - 1);
+    std::printf("mean shift with the wind: level 0 %.4f, impostor %.4f\n", crown, impostor);
+    EXPECT_GT(crown, 0.0);
+    EXPECT_GT(impostor, crown / 1.5);
+    EXPECT_LT(impostor, crown * 1.5);
 }
 
 // A 4-by-4 column-major matrix of a node's translation, rotation and scale.

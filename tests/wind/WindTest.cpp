@@ -497,4 +497,82 @@ TEST(Wind, SkinnedNormalsStayUnitAndSquareToTheirSurfaces) {
     }
 }
 
+// The whole tree's joint (an impostor's): a child of the trunk at its base that turns by
+// the crown's mean lean, moving the branches' midpoints with the wind as far on average
+// (weighted by length) as their own turns do; it takes no frame from the branches and leaves their
+// keys alone, and a piece bound to it leans with the wind about the trunk's foot.
+TEST(Wind, TheWholeTreeJointLeansWithTheCrownInOnePiece) {
+    const Rig& r = DemoRig(0);
+    WindParameters p;
+    p.Strength = 1;
+    const WindAnimation branches = BuildWind(r.Bones, p);
+    Skeleton bones = r.Bones;
+    WindAnimation w = branches;
+    const std::size_t n = r.Bones.Joints.size();
+    ASSERT_EQ(AddWholeTreeJoint(bones, w), n);
+    ASSERT_EQ(bones.Joints.size(), n + 1);
+    ASSERT_EQ(w.JointCount, n + 1);
+    EXPECT_EQ(bones.Joints[n].Parent, 0);
+    EXPECT_EQ(bones.Joints[n].World, r.Bones.Joints[0].World);
+    EXPECT_EQ(w.Axes[n], w.Axes[0]);
+
+    double largest = 0;
+    for (std::size_t k = 0; k < w.KeyCount(); ++k) {
+        for (std::size_t j = 0; j < n; ++j)
+            ASSERT_EQ(w.Angle(k, j), branches.Angle(k, j)) << "key " << k << " joint " << j;
+        // Each branch's midpoint: how far its own turns and its parents' move it with the
+        // wind, against how far a turn of one radian about the foot would.
+        double shift = 0, reach = 0;
+        const double foot = r.Bones.Joints[0].World[13];
+        for (std::size_t j = 0; j < n; ++j) {
+            const Joint& b = r.Bones.Joints[j];
+            const double mid = b.World[13] + 0.5 * b.Length * b.World[5];
+            double moved = 0;
+            for (std::int32_t a = static_cast<std::int32_t>(j); a >= 0;
+                 a = r.Bones.Joints[a].Parent)
+                moved += branches.Angle(k, a) * (mid - r.Bones.Joints[a].World[13]);
+            shift += b.Length * moved;
+            reach += b.Length * (mid - foot);
+        }
+        EXPECT_NEAR(w.Angle(k, n), shift / reach, 1e-5) << "key " << k;
+        largest = std::max(largest, std::abs(static_cast<double>(w.Angle(k, n))));
+    }
+    EXPECT_EQ(w.Angle(0, n), 0.0f);
+    EXPECT_EQ(w.Angle(w.KeyCount() - 1, n), 0.0f);
+    EXPECT_GT(largest, 0.1 * WindAngleBound(p.Strength));
+
+    for (std::size_t i = 0; i < r.Capture->Meshes.size(); ++i) {
+        const SkinWeights again = BindMesh(bones, r.Capture->Meshes[i]);
+        EXPECT_EQ(again.Joints, r.Skins[i].Joints) << "mesh " << i;
+        EXPECT_EQ(again.Weights, r.Skins[i].Weights) << "mesh " << i;
+    }
+
+    // The trunk's foot and a point straight above it, both wholly on the new joint, at the
+    // gust's height: the foot stays, the point above leans with the wind (to +X).
+    const auto& base = r.Bones.Joints[0].World;
+    const float height = r.Bones.Joints[0].Length * 4.0f;
+    const float points[] = {base[12], base[13], base[14], base[12], base[13] + height, base[14]};
+    SkinWeights piece;
+    for (int v = 0; v < 2; ++v) {
+        piece.Joints.insert(piece.Joints.end(), {static_cast<std::uint16_t>(n), 0, 0, 0});
+        piece.Weights.insert(piece.Weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
+    }
+    WindPose pose;
+    PoseWind(bones, w, p.Period / 2, pose);
+    float moved[6];
+    SkinVertices(pose, piece, points, nullptr, 2, moved, nullptr);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(moved[c], points[c], 1e-5);
+    EXPECT_GT(moved[3] - points[3], 0.1 * height * largest);
+    EXPECT_NEAR(moved[5], points[5], 1e-4 * height);
+
+    Skeleton none;
+    WindAnimation calm;
+    EXPECT_THROW(AddWholeTreeJoint(none, calm), std::invalid_argument);
+    Skeleton other = r.Bones;
+    other.Joints.pop_back();
+    WindAnimation mismatched = branches;
+    EXPECT_THROW(AddWholeTreeJoint(other, mismatched), std::invalid_argument);
+}
+
 } // namespace

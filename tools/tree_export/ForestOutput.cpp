@@ -89,7 +89,7 @@ bool BuildForest(TreeCapture& capture, ForestOptions& options, const LodOptions&
         treekit::WindParameters wind = *options.Wind;
         wind.Seed = kinds[k].Seed;
         try {
-            winds[k] = BuildNodeWind(trees[k], wind);
+            winds[k] = BuildNodeWind(trees[k], wind, HasOnePieceLevel(model, levels[k]));
         } catch (const std::invalid_argument& e) {
             refused = true;
             error = "kind " + std::to_string(k + 1) + ": " + e.what();

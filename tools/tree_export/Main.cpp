@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
             node.Name = "tree";
             if (windOn) {
                 try {
-                    node.Wind = BuildNodeWind(whole, wind);
+                    node.Wind = BuildNodeWind(whole, wind, HasOnePieceLevel(capture.Model(), sets));
                 } catch (const std::invalid_argument& e) {
                     bar.Done();
                     std::cerr << "tree_export: " << e.what() << "\n";

@@ -23,6 +23,7 @@ constexpr std::size_t kMaxByteJoints = std::numeric_limits<std::uint8_t>::max() 
 constexpr const char* kWindAnimation = "Wind";
 
 constexpr const char* kPlacementSuffix = "_root";
+constexpr const char* kWholeTreeSuffix = "_whole";
 
 // The skeleton of a node's drawing: the meshes lent to a capture result and given back.
 Skeleton NodeSkeleton(ExportNode& node) {
@@ -37,13 +38,17 @@ Skeleton NodeSkeleton(ExportNode& node) {
     return skeleton;
 }
 
-std::shared_ptr<const NodeWind> WindOf(Skeleton skeleton, const WindParameters& parameters) {
-    if (skeleton.Joints.size() > MAX_SKIN_JOINTS)
+std::shared_ptr<const NodeWind> WindOf(Skeleton skeleton, const WindParameters& parameters,
+                                       bool wholeTree) {
+    const std::size_t joints = skeleton.Joints.size() + (wholeTree ? 1 : 0);
+    if (joints > MAX_SKIN_JOINTS)
         throw std::invalid_argument("the tree has " + std::to_string(skeleton.Joints.size()) +
                                     " branches; a skin indexes at most " +
-                                    std::to_string(MAX_SKIN_JOINTS));
+                                    std::to_string(MAX_SKIN_JOINTS) + " joints");
     auto wind = std::make_shared<NodeWind>();
     wind->Wind = BuildWind(skeleton, parameters);
+    if (wholeTree)
+        wind->WholeTree = static_cast<std::ptrdiff_t>(AddWholeTreeJoint(skeleton, wind->Wind));
     wind->Skeleton = std::move(skeleton);
     return wind;
 }
@@ -55,16 +60,21 @@ void Bind(ExportMesh& mesh, const Skeleton& skeleton) {
     mesh.SkinJoints = skeleton.Joints.size();
 }
 
-// Every vertex wholly on the first trunk's joint: the mesh moves as one piece with it.
-void BindToTrunk(ExportMesh& mesh, const Skeleton& skeleton) {
-    std::uint16_t trunk = 0;
-    while (trunk < skeleton.Joints.size() && skeleton.Joints[trunk].Parent >= 0)
-        ++trunk;
+// Every vertex wholly on the whole tree's joint (the first trunk's when there is none):
+// the mesh moves as one piece with it.
+void BindInOnePiece(ExportMesh& mesh, const NodeWind& wind) {
+    const Skeleton& skeleton = wind.Skeleton;
+    std::size_t joint = 0;
+    if (wind.WholeTree >= 0)
+        joint = static_cast<std::size_t>(wind.WholeTree);
+    else
+        while (joint < skeleton.Joints.size() && skeleton.Joints[joint].Parent >= 0)
+            ++joint;
     const std::size_t n = mesh.Geometry.VertexCount();
     mesh.Joints.assign(n * SKIN_INFLUENCES, 0);
     mesh.Weights.assign(n * SKIN_INFLUENCES, 0.0f);
     for (std::size_t v = 0; v < n; ++v) {
-        mesh.Joints[v * SKIN_INFLUENCES] = trunk;
+        mesh.Joints[v * SKIN_INFLUENCES] = static_cast<std::uint16_t>(joint);
         mesh.Weights[v * SKIN_INFLUENCES] = 1.0f;
     }
     mesh.SkinJoints = skeleton.Joints.size();
@@ -123,7 +133,9 @@ int AddPlacementSkin(tinygltf::Model& m, const ExportNode& node, int root, const
     skin.inverseBindMatrices = shared.InverseBind;
     for (std::size_t j = 0; j < w.Skeleton.Joints.size(); ++j) {
         tinygltf::Node joint;
-        joint.name = name + "_branch" + std::to_string(j);
+        joint.name = static_cast<std::ptrdiff_t>(j) == w.WholeTree
+                         ? name + kWholeTreeSuffix
+                         : name + "_branch" + std::to_string(j);
         SetTransform(joint, JointRestTransform(w.Skeleton, j));
         const int parent = w.Skeleton.Joints[j].Parent;
         const int index = static_cast<int>(m.nodes.size());
@@ -143,18 +155,23 @@ int AddPlacementSkin(tinygltf::Model& m, const ExportNode& node, int root, const
 } // namespace
 
 std::shared_ptr<const NodeWind> BuildNodeWind(const vistral::capture::CaptureResult& tree,
-                                              const WindParameters& parameters) {
+                                              const WindParameters& parameters, bool wholeTree) {
     Skeleton skeleton = BuildSkeleton(tree);
     if (skeleton.Joints.empty())
         throw std::invalid_argument("the tree cannot take the wind: no branch was drawn");
-    return WindOf(std::move(skeleton), parameters);
+    return WindOf(std::move(skeleton), parameters, wholeTree);
+}
+
+bool HasOnePieceLevel(const ExportModel& model, const std::vector<int>& sets) {
+    return std::any_of(sets.begin(), sets.end(),
+                       [&model](int set) { return model.Shared[set].Impostor; });
 }
 
 void BindLevels(ExportModel& model, const std::vector<int>& sets, const NodeWind& wind) {
     for (int set : sets)
         for (ExportMesh& mesh : model.Shared[set].Meshes) {
             if (model.Shared[set].Impostor)
-                BindToTrunk(mesh, wind.Skeleton);
+                BindInOnePiece(mesh, wind);
             else
                 Bind(mesh, wind.Skeleton);
         }
@@ -171,7 +188,7 @@ void AddWind(ExportModel& model, const WindParameters& parameters) {
         ExportNode placement;
         placement.Name = model.Nodes[i].Name + kPlacementSuffix;
         placement.Translation = model.Nodes[i].Translation;
-        placement.Wind = WindOf(std::move(skeleton), parameters);
+        placement.Wind = WindOf(std::move(skeleton), parameters, false);
         model.Nodes[i].Translation = {0.0f, 0.0f, 0.0f};
         model.Nodes[i].Skin = static_cast<int>(model.Nodes.size());
         model.Nodes.push_back(std::move(placement));

@@ -25,17 +25,27 @@ namespace treeexport {
 struct NodeWind {
     vistral::treekit::Skeleton Skeleton;
     vistral::treekit::WindAnimation Wind;
+    // The joint that turns the whole tree as one piece (AddWholeTreeJoint), or -1.
+    std::ptrdiff_t WholeTree = -1;
 };
 
-// The skeleton of `tree` and its wind. Throws std::invalid_argument with the reason when
+// The skeleton of `tree` and its wind, with the whole tree's joint when `wholeTree` (a
+// level draws the tree in one piece). Throws std::invalid_argument with the reason when
 // the parameters are bad (WindParameterError), the tree has no branch, or more branches
 // than a skin can index.
 std::shared_ptr<const NodeWind> BuildNodeWind(const vistral::capture::CaptureResult& tree,
-                                              const vistral::treekit::WindParameters& parameters);
+                                              const vistral::treekit::WindParameters& parameters,
+                                              bool wholeTree = false);
+
+// Whether one of the levels `sets` draws the tree in one piece (the impostor), which then
+// needs the whole tree's joint.
+bool HasOnePieceLevel(const ExportModel& model, const std::vector<int>& sets);
 
 // Binds the levels `sets` of the model's shared meshes, built from `tree` (whose frames
 // their vertices keep), to its skeleton: each vertex as the tree kit binds it, which a
-// vertex kept by a simpler level gets unchanged; the impostor whole to the trunk's joint.
+// vertex kept by a simpler level gets unchanged; the impostor whole to the whole tree's
+// joint, so it sways in one piece with the crown's mean lean (to the trunk's, which
+// stands still, when the wind has no such joint).
 void BindLevels(ExportModel& model, const std::vector<int>& sets, const NodeWind& wind);
 
 // Gives every node with meshes of its own and branches in its drawing (every tree of a

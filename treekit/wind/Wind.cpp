@@ -164,6 +164,59 @@ WindAnimation BuildWind(const Skeleton& skeleton, const WindParameters& paramete
     return w;
 }
 
+std::size_t AddWholeTreeJoint(Skeleton& skeleton, WindAnimation& wind) {
+    const std::size_t joints = skeleton.Joints.size();
+    if (joints == 0 || wind.JointCount != joints || wind.Axes.size() != joints)
+        throw std::invalid_argument("the whole tree's joint needs a skeleton and its own wind");
+    std::size_t trunk = 0;
+    while (trunk < joints && skeleton.Joints[trunk].Parent >= 0)
+        ++trunk;
+    if (trunk == joints) throw std::invalid_argument("the skeleton has no trunk");
+
+    // A small turn t of joint a moves a point h above a's base by about t * h with the
+    // wind. Each branch's midpoint moves by the sum of that over the joints from its trunk
+    // to itself; the whole tree's turn about the trunk's foot moves it by T * (its height
+    // above the foot). T is chosen so the two agree on average over the branches, each
+    // weighted by its length.
+    const auto baseHeight = [&](std::size_t j) {
+        return static_cast<double>(skeleton.Joints[j].World[13]);
+    };
+    const auto midHeight = [&](std::size_t j) {
+        const Joint& b = skeleton.Joints[j];
+        return baseHeight(j) + 0.5 * static_cast<double>(b.Length) * b.World[5];
+    };
+    const double foot = baseHeight(trunk);
+    double reach = 0.0;
+    for (std::size_t j = 0; j < joints; ++j)
+        reach += skeleton.Joints[j].Length * (midHeight(j) - foot);
+
+    const std::size_t keys = wind.KeyCount();
+    std::vector<float> angles(keys * (joints + 1));
+    for (std::size_t k = 0; k < keys; ++k) {
+        double shift = 0.0;
+        for (std::size_t j = 0; j < joints; ++j) {
+            angles[k * (joints + 1) + j] = wind.Angle(k, j);
+            double moved = 0.0;
+            for (std::int32_t a = static_cast<std::int32_t>(j); a >= 0;
+                 a = skeleton.Joints[a].Parent)
+                moved += wind.Angle(k, a) * (midHeight(j) - baseHeight(a));
+            shift += skeleton.Joints[j].Length * moved;
+        }
+        angles[k * (joints + 1) + joints] = reach > 0.0 ? static_cast<float>(shift / reach) : 0.0f;
+    }
+    // The loop still closes on its first key.
+    angles[(keys - 1) * (joints + 1) + joints] = angles[joints];
+
+    Joint whole = skeleton.Joints[trunk];
+    whole.Parent = static_cast<std::int32_t>(trunk);
+    whole.Depth = skeleton.Joints[trunk].Depth + 1;
+    skeleton.Joints.push_back(whole);
+    wind.Axes.push_back(wind.Axes[trunk]);
+    wind.Angles = std::move(angles);
+    wind.JointCount = joints + 1;
+    return joints;
+}
+
 std::array<float, 4> WindTurn(const WindAnimation& wind, std::size_t key, std::size_t joint) {
     const auto& a = wind.Axes.at(joint);
     const Quat q = QuatOfTurn({a[0], a[1], a[2]}, wind.Angle(key, joint));

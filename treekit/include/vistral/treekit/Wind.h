@@ -73,6 +73,15 @@ struct WindAnimation {
 // Keys: max(WIND_MIN_STEPS, round(Period * Rate)) intervals plus the closing key.
 WindAnimation BuildWind(const Skeleton& skeleton, const WindParameters& parameters);
 
+// Adds a joint for a drawing of the whole tree in one piece (its impostor): a child of the
+// first trunk at the trunk's base, turning at each key by the crown's mean lean, the turn
+// about the trunk's foot that moves the branches' midpoints with the wind as far, on
+// average over the branches weighted by their lengths, as the branches' own turns move
+// them. No frame belongs to it, so BindMesh never binds to it. Returns its index; throws
+// std::invalid_argument when the skeleton has no joint or the wind was built for another
+// skeleton.
+std::size_t AddWholeTreeJoint(Skeleton& skeleton, WindAnimation& wind);
+
 // A joint's turn at one key as a quaternion (x, y, z, w) in its rest frame.
 std::array<float, 4> WindTurn(const WindAnimation& wind, std::size_t key, std::size_t joint);
 // A joint's glTF rotation keys: its rest rotation followed by the turn, 4 floats (x, y, z,
