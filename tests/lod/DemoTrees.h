@@ -31,14 +31,20 @@ std::vector<std::uint8_t> DrawAt(const std::function<void()>& draw,
 // neighbourhood) that matches it: both background, or both covered with each colour
 // channel within `tolerance` (of 255). The neighbourhood forgives an edge, a leaf or a
 // twig moved by less than a pixel, which rasterising a reduced or baked tree cannot
-// avoid; the tolerance forgives shading steps the eye does not tell apart on foliage.
+// avoid.
+//
+// The tolerance is set by what the whole tree does against itself: drawn 1 % further
+// away (a change no viewer sees) its pixels pick other leaves and twigs, whose shades
+// differ by more than 32 in up to 9 % of its pixels at the impostor's 60 pixels, by more
+// than 48 in at most 5 %. At 48 (a fifth of the range) a reduced tree is measured rather
+// than the sampling of its leaves; the level tests print that floor beside each figure.
 struct PixelDifference {
     std::size_t TreePixels = 0; // covered in either picture
     std::size_t Differing = 0;  // with no match near them in the other picture
     double Share() const { return TreePixels ? static_cast<double>(Differing) / TreePixels : 0.0; }
 };
 // The tolerance the level tests use.
-constexpr int kColourTolerance = 32;
+constexpr int kColourTolerance = 48;
 PixelDifference ComparePictures(const std::vector<std::uint8_t>& a,
                                 const std::vector<std::uint8_t>& b,
                                 int tolerance = kColourTolerance);

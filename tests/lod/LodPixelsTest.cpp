@@ -19,15 +19,16 @@ using capture::CaptureResult;
 
 // Shares of the tree's pixels (compared pixel by pixel, see ComparePictures) that may
 // differ from the whole tree.
-constexpr double kLevelOneLimit[] = {0.02, 0.02, 0.02, 0.05};
+constexpr double kLevelOneLimit[] = {0.02, 0.02, 0.02, 0.02};
 // Level 2 (a fifth of the triangles, thinned leaves) has no bound of its own to meet;
 // this one catches leaves or bark out of place.
 constexpr double kLevelTwoLimit[] = {0.30, 0.30, 0.30, 0.30};
 // The impostor as viewers draw it (its points) at its switch distance, some 60 pixels
 // tall. The whole tree itself, drawn 1 % further away, already differs in up to about
-// 9 % of its pixels there (printed as "floor"): every pixel shows one leaf or twig, and
-// which one changes with any sub-pixel move.
-constexpr double kImpostorPixelLimit = 0.16;
+// 5 % of its pixels there (printed as "floor"): every pixel shows one leaf or twig, and
+// which one changes with any sub-pixel move. Halfway between two views the points
+// reach about twice that.
+constexpr double kImpostorPixelLimit = 0.12;
 // The impostor against the whole tree: its box within kBoxSlack pixels, its covered
 // pixels within [kCoverMin, kCoverMax] of the tree's (the crossed quads beside the one
 // facing the viewer add some), its mean colour within kColourSlack of 255.
@@ -54,19 +55,25 @@ void CompareLevel(std::size_t level, const double (&limit)[4]) {
         treekit::LodDrawable reduced = treekit::UploadLodDrawable(chain.at(level));
         const float d = treekit::LodSwitchDistance(static_cast<int>(level),
                                                    treekit::MeasureBounds(tree).Height());
-        double worst = 0.0;
+        double worst = 0.0, worstFloor = 0.0;
         for (int v = 0; v < treekit::kImpostorViews; ++v) {
             const float yaw = v * kViewStep;
-            const auto diff = lodtest::ComparePictures(lodtest::DrawAt(whole, tree, d, yaw),
-                                                       lodtest::DrawAt(reduced, tree, d, yaw));
-            std::printf("level %zu tree %zu yaw %5.1f: %4zu of %5zu pixels differ (%.2f %%)\n",
-                        level, t, yaw, diff.Differing, diff.TreePixels, 100.0 * diff.Share());
+            const auto lod0 = lodtest::DrawAt(whole, tree, d, yaw);
+            const auto diff =
+                lodtest::ComparePictures(lod0, lodtest::DrawAt(reduced, tree, d, yaw));
+            const auto floor = lodtest::ComparePictures(
+                lod0, lodtest::DrawAt(whole, tree, d * kFloorDistance, yaw));
+            std::printf("level %zu tree %zu yaw %5.1f: %4zu of %5zu pixels differ (%.2f %%; "
+                        "floor %.2f %%)\n",
+                        level, t, yaw, diff.Differing, diff.TreePixels, 100.0 * diff.Share(),
+                        100.0 * floor.Share());
             worst = std::max(worst, diff.Share());
+            worstFloor = std::max(worstFloor, floor.Share());
             EXPECT_GT(diff.TreePixels, 1000u);
             EXPECT_LE(diff.Share(), limit[t]) << "tree " << t << " yaw " << yaw;
         }
-        std::printf("level %zu tree %zu: worst %.2f %% (limit %.0f %%)\n", level, t, 100.0 * worst,
-                    100.0 * limit[t]);
+        std::printf("level %zu tree %zu: worst %.2f %% (limit %.0f %%, floor %.2f %%)\n", level, t,
+                    100.0 * worst, 100.0 * limit[t], 100.0 * worstFloor);
         treekit::ReleaseLodDrawable(whole);
         treekit::ReleaseLodDrawable(reduced);
     }
