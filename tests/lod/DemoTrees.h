@@ -36,8 +36,9 @@ std::vector<std::uint8_t> DrawAt(const std::function<void()>& draw,
 // The tolerance is set by what the whole tree does against itself: drawn 1 % further
 // away (a change no viewer sees) its pixels pick other leaves and twigs, whose shades
 // differ by more than 32 in up to 9 % of its pixels at the impostor's 60 pixels, by more
-// than 48 in at most 5 %. At 48 (a fifth of the range) a reduced tree is measured rather
-// than the sampling of its leaves; the level tests print that floor beside each figure.
+// than 48 in at most 5 % (at most 3.5 % at level 1's 200 pixels). At 48 (a fifth of the
+// range) a resampled tree such as the impostor is measured rather than which leaf each
+// pixel happens to show; the level tests print that floor beside each figure.
 struct PixelDifference {
     std::size_t TreePixels = 0; // covered in either picture
     std::size_t Differing = 0;  // with no match near them in the other picture
