@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -175,6 +176,8 @@ TEST(ImpostorBake, OwnContextSameBytesEveryViewDrawn) {
     ASSERT_TRUE(treekit::BakeImpostor(tree, {}, a, error)) << error;
     ASSERT_TRUE(treekit::BakeImpostor(tree, {}, b, error)) << error;
     EXPECT_EQ(a.Atlas.Rgba, b.Atlas.Rgba);
+    EXPECT_EQ(a.Offsets, b.Offsets);
+    ASSERT_EQ(a.Offsets.size() * 4, a.Atlas.Rgba.size());
     EXPECT_EQ(a.Quads.Meshes.at(0).Positions, b.Quads.Meshes.at(0).Positions);
     const int cell = treekit::ImpostorOptions{}.CellSize;
     ASSERT_EQ(a.Atlas.Width, cell * treekit::kImpostorColumns);
@@ -190,6 +193,14 @@ TEST(ImpostorBake, OwnContextSameBytesEveryViewDrawn) {
                     a.Atlas.Rgba[((static_cast<std::size_t>(y0 + y) * a.Atlas.Width) + x0 + x) * 4 +
                                  3];
                 drawn += alpha != 0;
+                // The depth of what is drawn lies within the tree's reach of its axis.
+                const float offset =
+                    a.Offsets[(static_cast<std::size_t>(y0 + y) * a.Atlas.Width) + x0 + x];
+                if (alpha == 0) {
+                    EXPECT_EQ(offset, 0.0f);
+                } else {
+                    EXPECT_LE(std::fabs(offset), a.Size);
+                }
                 if (x == 0 || y == cell - 1 || x == cell - 1) border += alpha != 0;
             }
         }

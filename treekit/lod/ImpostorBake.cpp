@@ -89,8 +89,8 @@ std::vector<std::uint8_t> RenderView(const LodDrawable& drawable, const ViewFram
     offsets.assign(static_cast<std::size_t>(cellSize) * cellSize, 0.0f);
     glReadPixels(0, 0, cellSize, cellSize, GL_DEPTH_COMPONENT, GL_FLOAT, offsets.data());
     // The orthographic depth runs linearly from Reach in front of the axis to Reach behind.
-    for (float& d : offsets)
-        d = f.Reach * (1.0f - 2.0f * d);
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+        offsets[i] = pixels[i * 4 + 3] != 0 ? f.Reach * (1.0f - 2.0f * offsets[i]) : 0.0f;
     glDisable(GL_SCISSOR_TEST);
     return pixels;
 }

@@ -1,6 +1,7 @@
 // The impostor: the tree drawn offscreen with real GL from kImpostorViews directions
 // around it into one RGBA atlas, shown on crossed, alpha-tested quads (for files, which
-// carry no drawing code) or on one quad facing the viewer (ImpostorDrawable).
+// carry no drawing code) or, by viewers, as the views' texels standing at their baked
+// depth (ImpostorDrawable).
 //
 // View i looks at the tree from the yaw i * 360 / kImpostorViews degrees (0 looks from
 // +z towards -z, turning towards +x), with an orthographic camera and the demo's light
