@@ -60,8 +60,8 @@ std::string BuildTreeLods(const capture::CaptureResult& tree, std::uint64_t seed
     out.Impostor = treekit::UploadImpostorDrawable(impostor);
     std::uint64_t most = 0;
     for (int view = 0; view < treekit::kImpostorViews; ++view)
-        most = std::max(most, out.Impostor.PointCount[view] +
-                                  out.Impostor.PointCount[(view + 1) % treekit::kImpostorViews]);
+        most = std::max(most, out.Impostor.PointCount[0][view] +
+                                  out.Impostor.PointCount[0][(view + 1) % treekit::kImpostorViews]);
     out.Triangles.push_back(most);
     return {};
 }

@@ -30,6 +30,9 @@ constexpr double kLevelTwoLimit[] = {0.30, 0.30, 0.30, 0.30};
 // which one changes with any sub-pixel move. Halfway between two views the points
 // reach about twice that.
 constexpr double kImpostorPixelLimit = 0.12;
+// At twice that distance (some 30 pixels tall), with points half as dense.
+constexpr float kFurther = 2.0f;
+constexpr double kFurtherPixelLimit = 0.15;
 // The impostor against the whole tree: its box within kBoxSlack pixels, its covered
 // pixels within [kCoverMin, kCoverMax] of the tree's (the crossed quads beside the one
 // facing the viewer add some), its mean colour within kColourSlack of 255.
@@ -157,6 +160,22 @@ TEST_F(LodPixels, ImpostorAtItsSwitchDistanceLooksLikeTheWholeTree) {
             std::printf("%s tree %zu: worst %.2f %% (floor %.2f %%)\n", drawing.Name, t,
                         100.0 * worst, 100.0 * worstFloor);
         }
+        // Further away the points thin out with the tree's size on screen.
+        double worst = 0.0, worstFloor = 0.0;
+        for (int v = 0; v < 2 * treekit::kImpostorViews; ++v) {
+            const float yaw = 0.5f * v * kViewStep, far = d * kFurther;
+            const auto lod0 = lodtest::DrawAt(whole, tree, far, yaw);
+            const auto diff = lodtest::ComparePictures(
+                lod0, lodtest::DrawAt([&points] { treekit::DrawImpostorDrawable(points); }, tree,
+                                      far, yaw));
+            const auto floor = lodtest::ComparePictures(
+                lod0, lodtest::DrawAt(whole, tree, far * kFloorDistance, yaw));
+            worst = std::max(worst, diff.Share());
+            worstFloor = std::max(worstFloor, floor.Share());
+            EXPECT_LE(diff.Share(), kFurtherPixelLimit) << "tree " << t << " yaw " << yaw;
+        }
+        std::printf("points tree %zu at %.0f times the distance: worst %.2f %% (floor %.2f %%)\n",
+                    t, kFurther, 100.0 * worst, 100.0 * worstFloor);
         treekit::ReleaseLodDrawable(whole);
         treekit::ReleaseLodDrawable(quads);
         treekit::ReleaseImpostorDrawable(points);

@@ -14,7 +14,11 @@ namespace {
 // step away still leave no pixel of a leaf empty.
 constexpr int kPointsAcross = 85;
 // Points are drawn at least one pixel and at most this many pixels wide.
-constexpr GLfloat kMaxPointPixels = 16.0f;
+constexpr double kMaxPointPixels = 16.0;
+// Further away a coarser set is drawn (each twice the spacing of the one before), the
+// finest whose points lie at most this far apart on screen: a far tree costs points in
+// proportion to its pixels, not to the bake.
+constexpr double kMostPointSpacingPixels = 0.85;
 
 double ViewStep() {
     return 2.0 * std::numbers::pi / kImpostorViews;
@@ -43,29 +47,23 @@ bool EyeInModelFrame(const GLfloat* m, double& x, double& z) {
     return true;
 }
 
-// How wide, in pixels, the points must be so that neighbours meet: their spacing in the
-// world, through the modelview's scale and the projection, at the tree's distance.
-GLfloat PointPixels(const ImpostorDrawable& d, const GLfloat* modelview) {
+// How many pixels one world unit of the tree's frame covers at the tree's middle (through
+// the modelview's scale and the projection); 0 when the tree is behind the eye.
+double PixelsPerUnit(const ImpostorDrawable& d, const GLfloat* modelview) {
     GLfloat projection[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const double scale =
-        std::cbrt(std::fabs(At(modelview, 0, 0) * (At(modelview, 1, 1) * At(modelview, 2, 2) -
-                                                   At(modelview, 1, 2) * At(modelview, 2, 1)) -
-                            At(modelview, 0, 1) * (At(modelview, 1, 0) * At(modelview, 2, 2) -
-                                                   At(modelview, 1, 2) * At(modelview, 2, 0)) +
-                            At(modelview, 0, 2) * (At(modelview, 1, 0) * At(modelview, 2, 1) -
-                                                   At(modelview, 1, 1) * At(modelview, 2, 0))));
+    const auto m = [modelview](int r, int c) { return At(modelview, r, c); };
+    const double scale = std::cbrt(std::fabs(m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+                                             m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+                                             m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0))));
     // The eye-space depth of the tree's middle.
     const double y = d.Foot + 0.5 * d.Size;
-    const double depth = -(At(modelview, 2, 0) * d.AxisX + At(modelview, 2, 1) * y +
-                           At(modelview, 2, 2) * d.AxisZ + At(modelview, 2, 3));
+    const double depth = -(m(2, 0) * d.AxisX + m(2, 1) * y + m(2, 2) * d.AxisZ + m(2, 3));
     const bool perspective = projection[11] != 0.0f;
-    if (perspective && depth <= 0.0) return kMaxPointPixels;
-    const double pixelsPerUnit = projection[5] * 0.5 * viewport[3] / (perspective ? depth : 1.0);
-    const double pixels = std::ceil(d.Spacing * scale * pixelsPerUnit);
-    return static_cast<GLfloat>(std::clamp(pixels, 1.0, static_cast<double>(kMaxPointPixels)));
+    if (perspective && depth <= 0.0) return 0.0;
+    return scale * projection[5] * 0.5 * viewport[3] / (perspective ? depth : 1.0);
 }
 
 } // namespace
@@ -81,38 +79,43 @@ ImpostorDrawable UploadImpostorDrawable(const Impostor& impostor) {
     if (cell <= 0 || atlas.Height != cell * (kImpostorViews / kImpostorColumns) ||
         impostor.Offsets.size() * 4 != atlas.Rgba.size())
         return d;
-    const int stride = std::max(1, cell / kPointsAcross);
+    const int finest = std::max(1, cell / kPointsAcross);
     const float texel = impostor.Size / static_cast<float>(cell), half = 0.5f * impostor.Size;
-    d.Spacing = texel * static_cast<float>(stride);
-    d.Points = glGenLists(kImpostorViews);
-    for (int view = 0; view < kImpostorViews; ++view) {
-        // The view's right and towards-the-view directions in the tree's frame.
-        const double yaw = ViewStep() * view;
-        const float c = static_cast<float>(std::cos(yaw)), s = static_cast<float>(std::sin(yaw));
-        const int x0 = (view % kImpostorColumns) * cell, y0 = (view / kImpostorColumns) * cell;
-        glNewList(d.Points + static_cast<GLuint>(view), GL_COMPILE);
-        glBegin(GL_POINTS);
-        for (int y = stride / 2; y < cell; y += stride) {
-            for (int x = stride / 2; x < cell; x += stride) {
-                const std::size_t i = static_cast<std::size_t>(y0 + y) * atlas.Width + x0 + x;
-                if (atlas.Rgba[i * 4 + 3] == 0) continue;
-                const float across = -half + (static_cast<float>(x) + 0.5f) * texel;
-                const float up = (static_cast<float>(y) + 0.5f) * texel;
-                const float front = impostor.Offsets[i];
-                glColor3ubv(&atlas.Rgba[i * 4]);
-                glVertex3f(impostor.AxisX + across * c + front * s, impostor.Foot + up,
-                           impostor.AxisZ - across * s + front * c);
-                ++d.PointCount[view];
+    d.Spacing = texel * static_cast<float>(finest);
+    d.Points = glGenLists(kImpostorViews * kImpostorPointSets);
+    for (int set = 0; set < kImpostorPointSets; ++set) {
+        const int stride = finest << set;
+        for (int view = 0; view < kImpostorViews; ++view) {
+            // The view's right and towards-the-view directions in the tree's frame.
+            const double yaw = ViewStep() * view;
+            const float c = static_cast<float>(std::cos(yaw));
+            const float s = static_cast<float>(std::sin(yaw));
+            const int x0 = (view % kImpostorColumns) * cell, y0 = (view / kImpostorColumns) * cell;
+            std::uint64_t& count = d.PointCount[set][view];
+            glNewList(d.Points + static_cast<GLuint>(set * kImpostorViews + view), GL_COMPILE);
+            glBegin(GL_POINTS);
+            for (int y = stride / 2; y < cell; y += stride) {
+                for (int x = stride / 2; x < cell; x += stride) {
+                    const std::size_t i = static_cast<std::size_t>(y0 + y) * atlas.Width + x0 + x;
+                    if (atlas.Rgba[i * 4 + 3] == 0) continue;
+                    const float across = -half + (static_cast<float>(x) + 0.5f) * texel;
+                    const float up = (static_cast<float>(y) + 0.5f) * texel;
+                    const float front = impostor.Offsets[i];
+                    glColor3ubv(&atlas.Rgba[i * 4]);
+                    glVertex3f(impostor.AxisX + across * c + front * s, impostor.Foot + up,
+                               impostor.AxisZ - across * s + front * c);
+                    ++count;
+                }
             }
+            glEnd();
+            glEndList();
         }
-        glEnd();
-        glEndList();
     }
     return d;
 }
 
 void ReleaseImpostorDrawable(ImpostorDrawable& drawable) {
-    if (drawable.Points != 0) glDeleteLists(drawable.Points, kImpostorViews);
+    if (drawable.Points != 0) glDeleteLists(drawable.Points, kImpostorViews * kImpostorPointSets);
     drawable = {};
 }
 
@@ -136,11 +139,19 @@ std::uint64_t DrawImpostorDrawable(const ImpostorDrawable& drawable) {
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_POINT_SMOOTH);
-    glPointSize(PointPixels(drawable, modelview));
+    // The coarsest set whose points still lie close enough on screen, and points wide
+    // enough to meet.
+    const double perUnit = PixelsPerUnit(drawable, modelview);
+    int set = 0;
+    while (set + 1 < kImpostorPointSets &&
+           drawable.Spacing * (2 << set) * perUnit <= kMostPointSpacingPixels)
+        ++set;
+    const double gap = perUnit > 0.0 ? drawable.Spacing * (1 << set) * perUnit : kMaxPointPixels;
+    glPointSize(static_cast<GLfloat>(std::clamp(std::ceil(gap), 1.0, kMaxPointPixels)));
     std::uint64_t drawn = 0;
     for (int view : ImpostorViewsAround(drawable, eyeX, eyeZ)) {
-        glCallList(drawable.Points + static_cast<GLuint>(view));
-        drawn += drawable.PointCount[view];
+        glCallList(drawable.Points + static_cast<GLuint>(set * kImpostorViews + view));
+        drawn += drawable.PointCount[set][view];
     }
     glPopAttrib();
     return drawn;

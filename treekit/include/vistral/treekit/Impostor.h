@@ -58,10 +58,14 @@ bool BakeImpostor(const capture::CaptureResult& tree, const ImpostorOptions& opt
 // the viewer would show one view flat, a tree turned up to half a step (22.5 degrees)
 // from the one seen; the points keep the crown's depth, so its leaves move across the
 // screen as the viewer walks round it, and each view fills what the other hides.
+// Sets of points per view, each with twice the spacing of the one before (for trees
+// further away than the switch distance).
+constexpr int kImpostorPointSets = 4;
+
 struct ImpostorDrawable {
-    GLuint Points = 0;                                      // first of kImpostorViews display lists
-    std::array<std::uint64_t, kImpostorViews> PointCount{}; // per view
-    float Spacing = 0.0f; // between neighbouring points, world units
+    GLuint Points = 0; // first of kImpostorPointSets x kImpostorViews display lists
+    std::array<std::array<std::uint64_t, kImpostorViews>, kImpostorPointSets> PointCount{};
+    float Spacing = 0.0f; // between neighbouring points of the finest set, world units
     float Size = 0.0f;
     float AxisX = 0.0f;
     float AxisZ = 0.0f;
