@@ -1,8 +1,6 @@
 // Building, uploading and drawing a tree's levels in the studio.
 #include "StudioLod.h"
 
-#include "vistral/treekit/Impostor.h"
-
 #include <algorithm>
 #include <array>
 
@@ -59,8 +57,12 @@ std::string BuildTreeLods(const capture::CaptureResult& tree, std::uint64_t seed
     options.UseCurrentContext = true; // the window's context stays current
     std::string error;
     if (!treekit::BakeImpostor(full, options, impostor, error)) return "no impostor: " + error;
-    out.Impostor = treekit::UploadLodDrawable(impostor.Quads, true);
-    out.Triangles.push_back(impostor.Quads.Triangles);
+    out.Impostor = treekit::UploadImpostorDrawable(impostor);
+    std::uint64_t most = 0;
+    for (int view = 0; view < treekit::kImpostorViews; ++view)
+        most = std::max(most, out.Impostor.PointCount[0][view] +
+                                  out.Impostor.PointCount[0][(view + 1) % treekit::kImpostorViews]);
+    out.Triangles.push_back(most);
     return {};
 }
 
@@ -74,7 +76,7 @@ void UploadLevelZero(const capture::CaptureResult& tree, TreeLods& out) {
 void ReleaseTreeLods(TreeLods& lods) {
     for (std::vector<GpuMesh>& meshes : lods.Meshes)
         ReleaseMeshes(meshes);
-    treekit::ReleaseLodDrawable(lods.Impostor);
+    treekit::ReleaseImpostorDrawable(lods.Impostor);
     lods = {};
 }
 
@@ -91,7 +93,7 @@ std::uint64_t DrawTreeLevel(const TreeLods& lods, int level) {
     if (level < static_cast<int>(lods.Meshes.size()))
         DrawMeshes(lods.Meshes[static_cast<std::size_t>(level)]);
     else
-        treekit::DrawLodDrawable(lods.Impostor);
+        treekit::DrawImpostorDrawable(lods.Impostor);
     return lods.Triangles[static_cast<std::size_t>(level)];
 }
 

@@ -1,10 +1,11 @@
 // A tree's levels of detail as the studio draws them: levels 0 to 2 in vertex buffers,
-// the impostor as a baked atlas on crossed quads, and which of them a tree gets.
+// the impostor as its baked points, and which of them a tree gets.
 #pragma once
 
 #include "TreeMeshes.h"
 
 #include "vistral/Capture.h"
+#include "vistral/treekit/Impostor.h"
 #include "vistral/treekit/Lod.h"
 #include "vistral/treekit/LodDrawing.h"
 
@@ -27,10 +28,12 @@ int NextLevelChoice(int choice);
 
 // One tree's levels, uploaded in the current context.
 struct TreeLods {
-    std::vector<std::vector<GpuMesh>> Meshes; // levels 0 .. kImpostorLevel - 1
-    vistral::treekit::LodDrawable Impostor;   // empty when the bake failed
-    std::vector<std::uint64_t> Triangles;     // per level, the impostor's last when baked
-    float Height = 0.0f;                      // of level 0
+    std::vector<std::vector<GpuMesh>> Meshes;    // levels 0 .. kImpostorLevel - 1
+    vistral::treekit::ImpostorDrawable Impostor; // empty when the bake failed
+    // Per level, the impostor's last when baked: its primitives, for the impostor the most
+    // points a frame draws (two views').
+    std::vector<std::uint64_t> Triangles;
+    float Height = 0.0f; // of level 0
 
     int LevelCount() const { return static_cast<int>(Triangles.size()); }
     bool Empty() const { return Triangles.empty(); }

@@ -68,24 +68,28 @@ long AssimpFaces(const fs::path& file) {
     return InfoFigure(info.Out, "Faces:");
 }
 
-// How far the widest crown reaches from its trunk (the vertical axis), over the file's
-// meshes of level 0 (the kinds stand at the origin).
-float CrownReach(const tinygltf::Model& m) {
-    float reach = 0.0f;
+// The spacing a forest file's kinds ask for: the mean over its kinds of how far each
+// one's crown reaches from its trunk (the vertical axis), over its meshes of level 0
+// (named after the kind; the kinds stand at the origin).
+float MeanCrownReach(const tinygltf::Model& m) {
+    std::map<std::string, float> reach;
     for (const auto& mesh : m.meshes) {
-        if (mesh.name.find("_LOD") != std::string::npos &&
-            mesh.name.find("_LOD0") == std::string::npos)
-            continue;
+        const std::size_t level = mesh.name.find("_LOD");
+        if (level != std::string::npos && mesh.name.compare(level, 5, "_LOD0") != 0) continue;
+        float& r = reach[mesh.name.substr(0, level)];
         for (const auto& p : mesh.primitives) {
             const auto& a = m.accessors[p.attributes.at("POSITION")];
             const auto& v = m.bufferViews[a.bufferView];
             const auto* xyz = reinterpret_cast<const float*>(m.buffers[v.buffer].data.data() +
                                                              v.byteOffset + a.byteOffset);
             for (std::size_t i = 0; i < a.count; ++i)
-                reach = std::max(reach, std::hypot(xyz[i * 3], xyz[i * 3 + 2]));
+                r = std::max(r, std::hypot(xyz[i * 3], xyz[i * 3 + 2]));
         }
     }
-    return reach;
+    double sum = 0.0;
+    for (const auto& [kind, r] : reach)
+        sum += r;
+    return reach.empty() ? 0.0f : static_cast<float>(sum / static_cast<double>(reach.size()));
 }
 
 struct Spot {
@@ -236,7 +240,7 @@ TEST(ForestExport, PlacementsAreCountedSpacedInsideAndSeeded) {
         const tinygltf::Model m = Load(out / "f.glb");
         const std::vector<Spot> spots = Placements(m);
         EXPECT_EQ(spots.size(), 24u) << c.Why;
-        const double radius = CrownReach(m) * (1.0 + kScaleSpread);
+        const double radius = MeanCrownReach(m);
         EXPECT_GT(radius, 0.0);
         for (std::size_t i = 0; i < spots.size(); ++i) {
             EXPECT_LE(std::abs(spots[i].X), 40.0) << c.Why;
@@ -260,6 +264,40 @@ TEST(ForestExport, PlacementsAreCountedSpacedInsideAndSeeded) {
         ASSERT_EQ(other.Status, 0) << c.Why << other.Err;
         EXPECT_NE(Bytes(out / "f.glb"), Bytes(out / "h.glb")) << c.Why;
     }
+}
+
+// The usual forest: 200 trees of the six kinds on 120 x 120, for several seeds, with
+// room to spare (a count well beyond it is refused, saying how many fit).
+TEST(ForestExport, TwoHundredTreesOfSixKindsFitOnAHundredAndTwentySquare) {
+    for (const char* seed : {"1", "3", "7"}) {
+        TempFolder out;
+        const RunResult r = Export({"forest", (out / "f.glb").string(), "--count", "200", "--kinds",
+                                    "6", "--area", "120x120", "--seed", seed});
+        ASSERT_EQ(r.Status, 0) << seed << r.Err;
+        const tinygltf::Model m = Load(out / "f.glb");
+        const std::vector<Spot> spots = Placements(m);
+        ASSERT_EQ(spots.size(), 200u) << seed;
+        const double radius = MeanCrownReach(m);
+        EXPECT_GT(radius, 0.0);
+        for (std::size_t i = 0; i < spots.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                ASSERT_GE(std::hypot(spots[i].X - spots[j].X, spots[i].Z - spots[j].Z),
+                          radius * (1.0 - 1e-5))
+                    << seed << ": trees " << i << " and " << j;
+    }
+    TempFolder out;
+    const RunResult crowded = Export({"forest", (out / "f.glb").string(), "--count", "600",
+                                      "--kinds", "6", "--area", "120x120"});
+    EXPECT_EQ(crowded.Status, 2) << crowded.Err;
+    EXPECT_NE(crowded.Err.find("Usage:"), std::string::npos) << crowded.Err;
+    const std::size_t fit = crowded.Err.find(" fit with this seed");
+    ASSERT_NE(fit, std::string::npos) << crowded.Err;
+    const std::size_t number = crowded.Err.find_last_not_of("0123456789", fit - 1) + 1;
+    const long fitting = std::strtol(crowded.Err.c_str() + number, nullptr, 10);
+    // Room to spare: at least a fifth more than the usual 200.
+    EXPECT_GE(fitting, 240) << crowded.Err;
+    EXPECT_LT(fitting, 600) << crowded.Err;
+    EXPECT_TRUE(out.Names().empty());
 }
 
 TEST(ForestExport, ObjFlattensTheForestPerLevel) {

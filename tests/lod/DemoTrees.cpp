@@ -22,13 +22,29 @@ using namespace vistral;
 constexpr double kFieldOfView = 45.0;
 constexpr double kNear = 0.1;
 constexpr double kFar = 1000.0;
-// Colours further apart than this in any channel count as different.
-// Pictures are compared in blocks of kBlock x kBlock pixels, about what a viewer tells
-// apart on a tree at a distance: a block differs when its coverage or mean colour
-// differs by more than kBlockTolerance (of 255). Every drawn pixel of a differing block
-// counts as differing.
-constexpr int kBlock = 4;
-constexpr double kBlockTolerance = 32.0;
+// A pixel may match one this far (in x and y) from it in the other picture.
+constexpr int kNearPixels = 1;
+
+// Whether pixel `i` (at x, y) of `from` has a match in `in` within kNearPixels of it:
+// both background, or both covered with every channel within `tolerance`.
+bool FoundNear(const std::vector<std::uint8_t>& from, std::size_t i,
+               const std::vector<std::uint8_t>& in, int x, int y, int tolerance) {
+    const bool covered = from[i + 3] != 0;
+    for (int dy = -kNearPixels; dy <= kNearPixels; ++dy) {
+        for (int dx = -kNearPixels; dx <= kNearPixels; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= kViewWidth || ny >= kViewHeight) continue;
+            const std::size_t j = (static_cast<std::size_t>(ny) * kViewWidth + nx) * 4;
+            if ((in[j + 3] != 0) != covered) continue;
+            if (!covered) return true;
+            bool close = true;
+            for (int c = 0; c < 3; ++c)
+                close = close && std::abs(from[i + c] - in[j + c]) <= tolerance;
+            if (close) return true;
+        }
+    }
+    return false;
+}
 
 std::vector<capture::CaptureResult> Build() {
     scenetest::SceneFolder folder(scenetest::ALL_IMAGES);
@@ -56,6 +72,13 @@ const std::vector<capture::CaptureResult>& DemoTrees() {
 std::vector<std::uint8_t> DrawAt(const treekit::LodDrawable& drawable,
                                  const capture::CaptureResult& reference, float distance,
                                  float yawDegrees) {
+    return DrawAt([&drawable] { treekit::DrawLodDrawable(drawable); }, reference, distance,
+                  yawDegrees);
+}
+
+std::vector<std::uint8_t> DrawAt(const std::function<void()>& draw,
+                                 const capture::CaptureResult& reference, float distance,
+                                 float yawDegrees) {
     const treekit::LodBounds b = treekit::MeasureBounds(reference);
     glViewport(0, 0, kViewWidth, kViewHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -70,7 +93,7 @@ std::vector<std::uint8_t> DrawAt(const treekit::LodDrawable& drawable,
     glRotatef(-yawDegrees, 0.0f, 1.0f, 0.0f);
     glTranslatef(-0.5f * (b.Min[0] + b.Max[0]), -0.5f * (b.Min[1] + b.Max[1]),
                  -0.5f * (b.Min[2] + b.Max[2]));
-    treekit::DrawLodDrawable(drawable);
+    draw();
     glFinish();
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kViewWidth) * kViewHeight * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -79,34 +102,15 @@ std::vector<std::uint8_t> DrawAt(const treekit::LodDrawable& drawable,
 }
 
 PixelDifference ComparePictures(const std::vector<std::uint8_t>& a,
-                                const std::vector<std::uint8_t>& b) {
-    constexpr int block = kBlock;
-    constexpr double tol = kBlockTolerance;
+                                const std::vector<std::uint8_t>& b, int tolerance) {
     PixelDifference d;
-    for (int by = 0; by < kViewHeight; by += block) {
-        for (int bx = 0; bx < kViewWidth; bx += block) {
-            double sum[2][4] = {};
-            std::size_t tree = 0;
-            for (int y = by; y < std::min(by + block, kViewHeight); ++y) {
-                for (int x = bx; x < std::min(bx + block, kViewWidth); ++x) {
-                    const std::size_t i = (static_cast<std::size_t>(y) * kViewWidth + x) * 4;
-                    const bool inA = a[i + 3] != 0, inB = b[i + 3] != 0;
-                    if (inA || inB) ++tree;
-                    for (int c = 0; c < 3; ++c) {
-                        sum[0][c] += a[i + c];
-                        sum[1][c] += b[i + c];
-                    }
-                    sum[0][3] += inA ? 255.0 : 0.0;
-                    sum[1][3] += inB ? 255.0 : 0.0;
-                }
-            }
-            if (tree == 0) continue;
-            d.TreePixels += tree;
-            const double n = static_cast<double>(block) * block;
-            bool differs = false;
-            for (int c = 0; c < 4; ++c)
-                differs = differs || std::fabs(sum[0][c] - sum[1][c]) / n > tol;
-            if (differs) d.Differing += tree;
+    for (int y = 0; y < kViewHeight; ++y) {
+        for (int x = 0; x < kViewWidth; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * kViewWidth + x) * 4;
+            if (a[i + 3] == 0 && b[i + 3] == 0) continue;
+            ++d.TreePixels;
+            if (!FoundNear(a, i, b, x, y, tolerance) || !FoundNear(b, i, a, x, y, tolerance))
+                ++d.Differing;
         }
     }
     return d;

@@ -24,8 +24,16 @@ ForestRequest Request(std::size_t count, float width, float depth, float radius,
 }
 
 TEST(Forest, PlacementsAreSpacedInsideTheAreaWithTheirLooks) {
-    const ForestRequest cases[] = {Request(200, 120, 120, 4), Request(100, 60, 40, 3, 9, 4),
-                                   Request(1, 1, 1, 5), Request(500, 200, 50, 2.5f, 11, 1)};
+    // The exporter's usual forest (200 trees of six kinds on 120 x 120 about 5 apart, the
+    // presets' mean crown reach) with room to spare, and the studio's (100 of four on 180 x
+    // 180, 7 apart).
+    const ForestRequest cases[] = {Request(200, 120, 120, 4),
+                                   Request(100, 60, 40, 3, 9, 4),
+                                   Request(1, 1, 1, 5),
+                                   Request(500, 200, 50, 2.5f, 11, 1),
+                                   Request(240, 120, 120, 5.5f, 1),
+                                   Request(240, 120, 120, 5.5f, 7),
+                                   Request(100, 180, 180, 7.0f, 1, 4)};
     for (const ForestRequest& q : cases) {
         std::vector<ForestPlacement> p;
         std::string error;

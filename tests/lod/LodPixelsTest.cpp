@@ -8,29 +8,41 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
 using namespace vistral;
 using capture::CaptureResult;
 
-// Shares of the tree's pixels (compared in blocks, see ComparePictures) that may differ
-// from the whole tree.
-// The small fruit tree is mostly thick bark that the simplifier may not move by more
-// than its bound, so its level 1 thins its few leaves harder than the others'.
-constexpr double kLevelOneLimit[] = {0.02, 0.02, 0.02, 0.05};
+// Shares of the tree's pixels (compared pixel by pixel, see ComparePictures) that may
+// differ from the whole tree.
+constexpr double kLevelOneLimit[] = {0.02, 0.02, 0.02, 0.02};
 // Level 2 (a fifth of the triangles, thinned leaves) has no bound of its own to meet;
 // this one catches leaves or bark out of place.
 constexpr double kLevelTwoLimit[] = {0.30, 0.30, 0.30, 0.30};
+// The impostor as viewers draw it (its points) at its switch distance, some 60 pixels
+// tall. The whole tree itself, drawn 1 % further away, already differs in up to about
+// 5 % of its pixels there (printed as "floor"): every pixel shows one leaf or twig, and
+// which one changes with any sub-pixel move. Halfway between two views the points
+// reach about twice that.
+constexpr double kImpostorPixelLimit = 0.12;
+// At twice that distance (some 30 pixels tall), with points half as dense.
+constexpr float kFurther = 2.0f;
+constexpr double kFurtherPixelLimit = 0.15;
 // The impostor against the whole tree: its box within kBoxSlack pixels, its covered
-// pixels within [kCoverMin, kCoverMax] of the tree's (the quads beside the one facing the
-// viewer add some), its mean colour within kColourSlack of 255.
+// pixels within [kCoverMin, kCoverMax] of the tree's (the crossed quads beside the one
+// facing the viewer add some), its mean colour within kColourSlack of 255.
 constexpr int kBoxSlack = 6;
 constexpr double kCoverMin = 0.9;
 constexpr double kCoverMax = 1.4;
 constexpr double kColourSlack = 6.0;
 constexpr float kQuarterTurn = 90.0f;
+// The whole tree drawn this much further away, for the pictures' own noise.
+constexpr float kFloorDistance = 1.01f;
 constexpr std::uint64_t kSeed = 7;
 // The yaws the tree is looked at from: every baked view and the halfway ones.
 constexpr float kViewStep = 360.0f / treekit::kImpostorViews;
@@ -47,15 +59,25 @@ void CompareLevel(std::size_t level, const double (&limit)[4]) {
         treekit::LodDrawable reduced = treekit::UploadLodDrawable(chain.at(level));
         const float d = treekit::LodSwitchDistance(static_cast<int>(level),
                                                    treekit::MeasureBounds(tree).Height());
+        double worst = 0.0, worstFloor = 0.0;
         for (int v = 0; v < treekit::kImpostorViews; ++v) {
             const float yaw = v * kViewStep;
-            const auto diff = lodtest::ComparePictures(lodtest::DrawAt(whole, tree, d, yaw),
-                                                       lodtest::DrawAt(reduced, tree, d, yaw));
-            std::printf("level %zu tree %zu yaw %5.1f: %4zu of %5zu differ (%.2f %%)\n", level, t,
-                        yaw, diff.Differing, diff.TreePixels, 100.0 * diff.Share());
+            const auto lod0 = lodtest::DrawAt(whole, tree, d, yaw);
+            const auto diff =
+                lodtest::ComparePictures(lod0, lodtest::DrawAt(reduced, tree, d, yaw));
+            const auto floor = lodtest::ComparePictures(
+                lod0, lodtest::DrawAt(whole, tree, d * kFloorDistance, yaw));
+            std::printf("level %zu tree %zu yaw %5.1f: %4zu of %5zu pixels differ (%.2f %%; "
+                        "floor %.2f %%)\n",
+                        level, t, yaw, diff.Differing, diff.TreePixels, 100.0 * diff.Share(),
+                        100.0 * floor.Share());
+            worst = std::max(worst, diff.Share());
+            worstFloor = std::max(worstFloor, floor.Share());
             EXPECT_GT(diff.TreePixels, 1000u);
             EXPECT_LE(diff.Share(), limit[t]) << "tree " << t << " yaw " << yaw;
         }
+        std::printf("level %zu tree %zu: worst %.2f %% (limit %.0f %%, floor %.2f %%)\n", level, t,
+                    100.0 * worst, 100.0 * limit[t], 100.0 * worstFloor);
         treekit::ReleaseLodDrawable(whole);
         treekit::ReleaseLodDrawable(reduced);
     }
@@ -68,6 +90,14 @@ TEST_F(LodPixels, LevelOneAtItsSwitchDistanceLooksLikeTheWholeTree) {
 TEST_F(LodPixels, LevelTwoAtItsSwitchDistanceLooksLikeTheWholeTree) {
     CompareLevel(2, kLevelTwoLimit);
 }
+
+// The two ways the impostor is shown: the crossed quads of the files, and the points
+// viewers draw (with a bound per pixel).
+struct ImpostorDrawing {
+    const char* Name;
+    bool Points;
+};
+constexpr ImpostorDrawing kImpostorDrawings[] = {{"crossed quads", false}, {"points", true}};
 
 // Drawn at its switch distance from each baked view and halfway between two, the
 // impostor stands where the tree stands, as large, in its colours, and shows that view
@@ -82,35 +112,73 @@ TEST_F(LodPixels, ImpostorAtItsSwitchDistanceLooksLikeTheWholeTree) {
         ASSERT_TRUE(treekit::BakeImpostor(tree, options, impostor, error)) << error;
         treekit::LodDrawable whole = treekit::UploadLodDrawable(tree);
         treekit::LodDrawable quads = treekit::UploadLodDrawable(impostor.Quads, true);
+        treekit::ImpostorDrawable points = treekit::UploadImpostorDrawable(impostor);
+        ASSERT_NE(points.Points, 0u);
         const float d = treekit::LodSwitchDistance(treekit::kMaxLodLevels - 1,
                                                    treekit::MeasureBounds(tree).Height());
-        for (int v = 0; v < 2 * treekit::kImpostorViews; ++v) {
-            const float yaw = 0.5f * v * kViewStep;
-            const auto lod0 = lodtest::DrawAt(whole, tree, d, yaw);
-            const auto turned = lodtest::DrawAt(whole, tree, d, yaw + kQuarterTurn);
-            const auto shown = lodtest::DrawAt(quads, tree, d, yaw);
-            const auto diff = lodtest::ComparePictures(lod0, shown);
-            const auto wrong = lodtest::ComparePictures(turned, shown);
-            const auto a = lodtest::Summarise(lod0), b = lodtest::Summarise(shown);
-            std::printf("tree %zu yaw %5.1f: %4zu of %4zu blocks' pixels differ (%.1f %%; %.1f %% "
-                        "from the tree a quarter turn away), coverage %zu / %zu\n",
-                        t, yaw, diff.Differing, diff.TreePixels, 100.0 * diff.Share(),
-                        100.0 * wrong.Share(), a.Covered, b.Covered);
-            const std::string where = "tree " + std::to_string(t) + " yaw " + std::to_string(yaw);
-            EXPECT_GT(a.Covered, 400u) << where;
-            EXPECT_NEAR(b.Left, a.Left, kBoxSlack) << where;
-            EXPECT_NEAR(b.Right, a.Right, kBoxSlack) << where;
-            EXPECT_NEAR(b.Bottom, a.Bottom, kBoxSlack) << where;
-            EXPECT_NEAR(b.Top, a.Top, kBoxSlack) << where;
-            const double cover = static_cast<double>(b.Covered) / a.Covered;
-            EXPECT_GE(cover, kCoverMin) << where;
-            EXPECT_LE(cover, kCoverMax) << where;
-            for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(b.MeanColour[c], a.MeanColour[c], kColourSlack) << where;
-            EXPECT_LT(diff.Share(), wrong.Share()) << where;
+        for (const ImpostorDrawing& drawing : kImpostorDrawings) {
+            double worst = 0.0, worstFloor = 0.0;
+            for (int v = 0; v < 2 * treekit::kImpostorViews; ++v) {
+                const float yaw = 0.5f * v * kViewStep;
+                const auto lod0 = lodtest::DrawAt(whole, tree, d, yaw);
+                const auto turned = lodtest::DrawAt(whole, tree, d, yaw + kQuarterTurn);
+                const auto further = lodtest::DrawAt(whole, tree, d * kFloorDistance, yaw);
+                const auto shown =
+                    drawing.Points
+                        ? lodtest::DrawAt([&points] { treekit::DrawImpostorDrawable(points); },
+                                          tree, d, yaw)
+                        : lodtest::DrawAt(quads, tree, d, yaw);
+                const auto diff = lodtest::ComparePictures(lod0, shown);
+                const auto wrong = lodtest::ComparePictures(turned, shown);
+                const auto floor = lodtest::ComparePictures(lod0, further);
+                const auto a = lodtest::Summarise(lod0), b = lodtest::Summarise(shown);
+                std::printf("%s tree %zu yaw %5.1f: %4zu of %4zu pixels differ (%.1f %%; %.1f %% "
+                            "from the tree a quarter turn away; floor %.1f %%), coverage %zu / "
+                            "%zu\n",
+                            drawing.Name, t, yaw, diff.Differing, diff.TreePixels,
+                            100.0 * diff.Share(), 100.0 * wrong.Share(), 100.0 * floor.Share(),
+                            a.Covered, b.Covered);
+                worst = std::max(worst, diff.Share());
+                worstFloor = std::max(worstFloor, floor.Share());
+                const std::string where = std::string(drawing.Name) + " tree " + std::to_string(t) +
+                                          " yaw " + std::to_string(yaw);
+                EXPECT_GT(a.Covered, 400u) << where;
+                EXPECT_NEAR(b.Left, a.Left, kBoxSlack) << where;
+                EXPECT_NEAR(b.Right, a.Right, kBoxSlack) << where;
+                EXPECT_NEAR(b.Bottom, a.Bottom, kBoxSlack) << where;
+                EXPECT_NEAR(b.Top, a.Top, kBoxSlack) << where;
+                const double cover = static_cast<double>(b.Covered) / a.Covered;
+                EXPECT_GE(cover, kCoverMin) << where;
+                EXPECT_LE(cover, kCoverMax) << where;
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(b.MeanColour[c], a.MeanColour[c], kColourSlack) << where;
+                EXPECT_LT(diff.Share(), wrong.Share()) << where;
+                if (drawing.Points) {
+                    EXPECT_LE(diff.Share(), kImpostorPixelLimit) << where;
+                }
+            }
+            std::printf("%s tree %zu: worst %.2f %% (floor %.2f %%)\n", drawing.Name, t,
+                        100.0 * worst, 100.0 * worstFloor);
         }
+        // Further away the points thin out with the tree's size on screen.
+        double worst = 0.0, worstFloor = 0.0;
+        for (int v = 0; v < 2 * treekit::kImpostorViews; ++v) {
+            const float yaw = 0.5f * v * kViewStep, far = d * kFurther;
+            const auto lod0 = lodtest::DrawAt(whole, tree, far, yaw);
+            const auto diff = lodtest::ComparePictures(
+                lod0, lodtest::DrawAt([&points] { treekit::DrawImpostorDrawable(points); }, tree,
+                                      far, yaw));
+            const auto floor = lodtest::ComparePictures(
+                lod0, lodtest::DrawAt(whole, tree, far * kFloorDistance, yaw));
+            worst = std::max(worst, diff.Share());
+            worstFloor = std::max(worstFloor, floor.Share());
+            EXPECT_LE(diff.Share(), kFurtherPixelLimit) << "tree " << t << " yaw " << yaw;
+        }
+        std::printf("points tree %zu at %.0f times the distance: worst %.2f %% (floor %.2f %%)\n",
+                    t, kFurther, 100.0 * worst, 100.0 * worstFloor);
         treekit::ReleaseLodDrawable(whole);
         treekit::ReleaseLodDrawable(quads);
+        treekit::ReleaseImpostorDrawable(points);
     }
 }
 
@@ -127,6 +195,8 @@ TEST(ImpostorBake, OwnContextSameBytesEveryViewDrawn) {
     ASSERT_TRUE(treekit::BakeImpostor(tree, {}, a, error)) << error;
     ASSERT_TRUE(treekit::BakeImpostor(tree, {}, b, error)) << error;
     EXPECT_EQ(a.Atlas.Rgba, b.Atlas.Rgba);
+    EXPECT_EQ(a.Offsets, b.Offsets);
+    ASSERT_EQ(a.Offsets.size() * 4, a.Atlas.Rgba.size());
     EXPECT_EQ(a.Quads.Meshes.at(0).Positions, b.Quads.Meshes.at(0).Positions);
     const int cell = treekit::ImpostorOptions{}.CellSize;
     ASSERT_EQ(a.Atlas.Width, cell * treekit::kImpostorColumns);
@@ -142,6 +212,14 @@ TEST(ImpostorBake, OwnContextSameBytesEveryViewDrawn) {
                     a.Atlas.Rgba[((static_cast<std::size_t>(y0 + y) * a.Atlas.Width) + x0 + x) * 4 +
                                  3];
                 drawn += alpha != 0;
+                // The depth of what is drawn lies within the tree's reach of its axis.
+                const float offset =
+                    a.Offsets[(static_cast<std::size_t>(y0 + y) * a.Atlas.Width) + x0 + x];
+                if (alpha == 0) {
+                    EXPECT_EQ(offset, 0.0f);
+                } else {
+                    EXPECT_LE(std::fabs(offset), a.Size);
+                }
                 if (x == 0 || y == cell - 1 || x == cell - 1) border += alpha != 0;
             }
         }

@@ -52,8 +52,12 @@ std::vector<TreeParams> ForestKinds(const ForestOptions& options) {
     return kinds;
 }
 
-float ForestRadius(float reach) {
-    return reach * (1.0f + treekit::kForestScaleSpread);
+float ForestRadius(const std::vector<float>& reaches) {
+    if (reaches.empty()) return 0.0f;
+    double sum = 0.0;
+    for (float r : reaches)
+        sum += r;
+    return static_cast<float>(sum / static_cast<double>(reaches.size()));
 }
 
 bool BuildForest(TreeCapture& capture, ForestOptions& options, const LodOptions& lods,
@@ -62,18 +66,18 @@ bool BuildForest(TreeCapture& capture, ForestOptions& options, const LodOptions&
     refused = false;
     const std::vector<TreeParams> kinds = ForestKinds(options);
     std::vector<capture::CaptureResult> trees;
-    float widest = 0.0f;
+    std::vector<float> reaches;
     for (const TreeParams& p : kinds) {
         trees.push_back(capture.Capture(p));
-        widest = std::max(widest, CrownReach(trees.back()));
+        reaches.push_back(CrownReach(trees.back()));
     }
     treekit::ForestRequest& request = options.Request;
-    request.Radius = ForestRadius(std::max(widest, std::numeric_limits<float>::min()));
+    const float spacing = ForestRadius(reaches);
+    request.Radius = std::max(spacing, std::numeric_limits<float>::min());
     if (!treekit::PlaceForest(request, placements, error)) {
         refused = true;
         std::ostringstream why;
-        why << " (the spacing is the widest crown's reach from its trunk, " << widest << ", times "
-            << 1.0f + treekit::kForestScaleSpread << ", the largest scale)";
+        why << " (the spacing is the kinds' mean crown reach from the trunk, " << spacing << ")";
         error += why.str();
         return false;
     }

@@ -32,10 +32,12 @@ std::vector<TreeParams> ForestKinds(const ForestOptions& options);
 // horizontal distance of any of its vertices from it.
 float CrownReach(const vistral::capture::CaptureResult& tree);
 
-// The Poisson radius, no two trunks closer than this, for kinds whose widest crown
-// reaches `reach` from its trunk: that reach at the largest scale, so that no trunk
-// stands under another tree's crown (the crowns may meet and interlock, as in a wood).
-float ForestRadius(float reach);
+// The Poisson radius, no two trunks closer than this, for kinds whose crowns reach
+// `reaches` from their trunks: their mean. A trunk then stands at most at the edge of an
+// average neighbour's crown, and the crowns interlock as in a wood, a wide one reaching
+// over a neighbour's trunk; the widest crown at the largest scale would leave clearings
+// between the narrow kinds and fit far fewer trees.
+float ForestRadius(const std::vector<float>& reaches);
 
 // The kinds' trees as captured, their placements (options.Request.Radius is set) and
 // the model. False with the reason in `error`; `refused` tells a forest that does not

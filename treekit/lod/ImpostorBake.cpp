@@ -61,9 +61,11 @@ double ViewYaw(int view) {
     return 2.0 * std::numbers::pi * view / kImpostorViews;
 }
 
-// Draws view `view` into the lower-left cellSize square and reads it back.
+// Draws view `view` into the lower-left cellSize square and reads it back, its colours
+// and, in `offsets`, how far each drawn point lies in front of the plane through the axis
+// facing the view (in the tree's units).
 std::vector<std::uint8_t> RenderView(const LodDrawable& drawable, const ViewFrame& f, int view,
-                                     int cellSize) {
+                                     int cellSize, std::vector<float>& offsets) {
     glViewport(0, 0, cellSize, cellSize);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, cellSize, cellSize);
@@ -84,6 +86,11 @@ std::vector<std::uint8_t> RenderView(const LodDrawable& drawable, const ViewFram
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(cellSize) * cellSize * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, cellSize, cellSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    offsets.assign(static_cast<std::size_t>(cellSize) * cellSize, 0.0f);
+    glReadPixels(0, 0, cellSize, cellSize, GL_DEPTH_COMPONENT, GL_FLOAT, offsets.data());
+    // The orthographic depth runs linearly from Reach in front of the axis to Reach behind.
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+        offsets[i] = pixels[i * 4 + 3] != 0 ? f.Reach * (1.0f - 2.0f * offsets[i]) : 0.0f;
     glDisable(GL_SCISSOR_TEST);
     return pixels;
 }
@@ -201,11 +208,16 @@ bool BakeImpostor(const CaptureResult& tree, const ImpostorOptions& options, Imp
     LodDrawable drawable = UploadLodDrawable(tree);
     out = {};
     out.Size = f.Size;
+    out.AxisX = f.AxisX;
+    out.AxisZ = f.AxisZ;
+    out.Foot = f.Foot;
     out.Atlas.Width = cell * kImpostorColumns;
     out.Atlas.Height = cell * kImpostorRows;
     out.Atlas.Rgba.assign(static_cast<std::size_t>(out.Atlas.Width) * out.Atlas.Height * 4, 0);
+    out.Offsets.assign(static_cast<std::size_t>(out.Atlas.Width) * out.Atlas.Height, 0.0f);
     for (int view = 0; view < kImpostorViews; ++view) {
-        const std::vector<std::uint8_t> pixels = RenderView(drawable, f, view, cell);
+        std::vector<float> offsets;
+        const std::vector<std::uint8_t> pixels = RenderView(drawable, f, view, cell, offsets);
         const int x0 = (view % kImpostorColumns) * cell;
         const int y0 = (view / kImpostorColumns) * cell;
         for (int y = 0; y < cell; ++y)
@@ -213,6 +225,9 @@ bool BakeImpostor(const CaptureResult& tree, const ImpostorOptions& options, Imp
                 &out.Atlas.Rgba[(static_cast<std::size_t>(y0 + y) * out.Atlas.Width + x0) * 4],
                 &pixels[static_cast<std::size_t>(y) * cell * 4],
                 static_cast<std::size_t>(cell) * 4);
+        for (int y = 0; y < cell; ++y)
+            std::copy_n(&offsets[static_cast<std::size_t>(y) * cell], cell,
+                        &out.Offsets[static_cast<std::size_t>(y0 + y) * out.Atlas.Width + x0]);
     }
     ReleaseLodDrawable(drawable);
     if (options.UseCurrentContext) {

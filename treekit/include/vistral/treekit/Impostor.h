@@ -1,5 +1,7 @@
 // The impostor: the tree drawn offscreen with real GL from kImpostorViews directions
-// around it into one RGBA atlas, shown on crossed, alpha-tested quads.
+// around it into one RGBA atlas, shown on crossed, alpha-tested quads (for files, which
+// carry no drawing code) or, by viewers, as the views' texels standing at their baked
+// depth (ImpostorDrawable).
 //
 // View i looks at the tree from the yaw i * 360 / kImpostorViews degrees (0 looks from
 // +z towards -z, turning towards +x), with an orthographic camera and the demo's light
@@ -9,7 +11,12 @@
 
 #include "vistral/Capture.h"
 
+#include <GL/gl.h>
+
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vistral::treekit {
 
@@ -31,10 +38,50 @@ struct Impostor {
     capture::CaptureImage Atlas;  // row 0 is the bottom row (t = 0)
     capture::CaptureResult Quads; // one mesh textured with the atlas (kImpostorTexture)
     float Size = 0.0f;            // world width and height of each quad
+    // Where every view is centred: the tree's vertical axis and its foot (the bottom edge
+    // of every cell, the middle of its width on the axis).
+    float AxisX = 0.0f;
+    float AxisZ = 0.0f;
+    float Foot = 0.0f;
+    // Per atlas texel, how far the point it shows lies in front of the plane through the
+    // axis facing its view (0 where nothing is drawn): the views' depth, for drawing.
+    std::vector<float> Offsets;
 };
 
 // Bakes `tree`. On failure (no usable GL) returns false with the reason in `error`.
 bool BakeImpostor(const capture::CaptureResult& tree, const ImpostorOptions& options, Impostor& out,
                   std::string& error);
+
+// The impostor as a real-time viewer draws it: every view's drawn texels, sampled about
+// a pixel apart at the switch distance, stand as points at their baked depth in their
+// baked colours, and the two views around the eye's direction are drawn. A quad facing
+// the viewer would show one view flat, a tree turned up to half a step (22.5 degrees)
+// from the one seen; the points keep the crown's depth, so its leaves move across the
+// screen as the viewer walks round it, and each view fills what the other hides.
+// Sets of points per view, each with twice the spacing of the one before (for trees
+// further away than the switch distance).
+constexpr int kImpostorPointSets = 4;
+
+struct ImpostorDrawable {
+    GLuint Points = 0; // first of kImpostorPointSets x kImpostorViews display lists
+    std::array<std::array<std::uint64_t, kImpostorViews>, kImpostorPointSets> PointCount{};
+    float Spacing = 0.0f; // between neighbouring points of the finest set, world units
+    float Size = 0.0f;
+    float AxisX = 0.0f;
+    float AxisZ = 0.0f;
+    float Foot = 0.0f;
+};
+
+// Builds the points' display lists in the current context (empty when the impostor has
+// no depth, e.g. one read back from a file).
+ImpostorDrawable UploadImpostorDrawable(const Impostor& impostor);
+// Frees them (the context must still be current).
+void ReleaseImpostorDrawable(ImpostorDrawable& drawable);
+// The two baked views whose directions bracket an eye at (x, z) in the tree's frame.
+std::array<int, 2> ImpostorViewsAround(const ImpostorDrawable& drawable, double eyeX, double eyeZ);
+// Draws it at the current modelview (the tree's frame, any yaw, translation or uniform
+// scale) for the eye there, the points wide enough to meet at the tree's distance.
+// Lighting is off: the colours are baked. Returns the points drawn.
+std::uint64_t DrawImpostorDrawable(const ImpostorDrawable& drawable);
 
 } // namespace vistral::treekit
