@@ -204,9 +204,10 @@ int main(int argc, char** argv) {
         const ForestCounts levels = LastForest;
         std::printf(
             "\nforest of %zu trees at %dx%d: level 0 only %llu triangles; by distance "
-            "%llu triangles, trees per level %s\n",
+            "%llu triangles and %llu impostor points, trees per level %s\n",
             Placements.size(), kWidth, kHeight, static_cast<unsigned long long>(lod0.Triangles),
-            static_cast<unsigned long long>(levels.Triangles), ForestLevelsText(levels).c_str());
+            static_cast<unsigned long long>(levels.Triangles),
+            static_cast<unsigned long long>(levels.Points), ForestLevelsText(levels).c_str());
         const benchsupport::Paired forest =
             benchsupport::RunPaired(ForestLod0Frame, ForestLevelsFrame,
                                     benchsupport::PairClock::Real, kPairSeconds, kForestPairs);

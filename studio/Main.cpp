@@ -49,11 +49,13 @@ constexpr int kButtonLeft = 8;
 constexpr int kButtonTop = 8;
 constexpr Action kFirstOfSecondRow = Action::Wind;
 
-// Status bar parts: settings, wind, counts, build, message; right edges in pixels (-1: to
-// the end).
-constexpr int kStatusParts = 5;
-constexpr std::array<int, kStatusParts> kStatusEdges = {215, 365, 615, 725, -1};
-enum StatusPart { kPartSettings, kPartWind, kPartCounts, kPartBuild, kPartMessage };
+// Status bar parts: settings, wind, counts, news; right edges in pixels (-1: to the end),
+// each wide enough for its longest usual text. The news part shows the latest message
+// (saved, or why something failed) until the next tree is on screen, and the builder's
+// state otherwise.
+constexpr int kStatusParts = 4;
+constexpr std::array<int, kStatusParts> kStatusEdges = {212, 359, 659, -1};
+enum StatusPart { kPartSettings, kPartWind, kPartCounts, kPartNews };
 constexpr double kMsPerSecond = 1000.0;
 
 // Messages handled per frame at most, so a flood of input cannot stall the drawing.
@@ -90,6 +92,8 @@ struct Studio {
     LiveWind Live;
     std::vector<Action> Pending; // actions of this frame's input, in order
     std::array<std::string, kStatusParts> Status;
+    std::string Message;   // the news part's message, until the next tree is on screen
+    std::string BuildText; // the builder's state: building, rebuilt in, kept the last tree
     std::array<std::string, kStatusParts> StatusShown;
     std::vector<HWND> Buttons;
     bool Report = false;
@@ -180,7 +184,7 @@ void ShowStatus(Studio& s) {
 void Save(Studio& s) {
     const std::string name = SaveFileName(s.Shown);
     const std::string error = SaveTree(s.ShownMeshes, name);
-    s.Status[kPartMessage] = error.empty() ? "saved " + name : "not saved: " + error;
+    s.Message = error.empty() ? "saved " + name : "not saved: " + error;
 }
 
 // The frame's input: settings actions change what is wanted; save writes what is shown.
@@ -207,9 +211,8 @@ void ApplyPending(Studio& s) {
 void TakeBuild(Studio& s, BuiltTree&& built) {
     char timing[64];
     if (!built.Error.empty()) {
-        s.Status[kPartMessage] =
-            "levels " + std::to_string(built.Settings.Levels) + ": " + built.Error;
-        s.Status[kPartBuild] = "kept the last tree";
+        s.Message = "levels " + std::to_string(built.Settings.Levels) + ": " + built.Error +
+                    "; kept the last tree";
         return;
     }
     const double uploadStart = static_cast<double>(GetTickCount());
@@ -220,7 +223,8 @@ void TakeBuild(Studio& s, BuiltTree&& built) {
     s.Shown = built.Settings;
     s.ShownMeshes = std::move(built.Meshes);
     std::snprintf(timing, sizeof timing, "rebuilt in %.0f ms", built.Milliseconds + uploadMs);
-    s.Status[kPartBuild] = timing;
+    s.BuildText = timing;
+    s.Message.clear();
     if (s.Report) {
         std::printf("BUILT frame %ld %s\n", s.Frame, SettingsText(s.Shown).c_str());
         std::fflush(stdout);
@@ -244,7 +248,7 @@ void PlaceTrees(Studio& s) {
     if (!s.Placements.empty() && s.PlacedSeed == s.Shown.Seed) return;
     std::string error;
     if (!vistral::treekit::PlaceForest(StudioForestRequest(s.Shown.Seed), s.Placements, error))
-        s.Status[kPartMessage] = "forest: " + error;
+        s.Message = "forest: " + error;
     s.PlacedSeed = s.Shown.Seed;
 }
 
@@ -258,8 +262,7 @@ void TakeKind(Studio& s, const std::array<TreeSettings, kForestKinds>& wanted, B
             error = BuildTreeLods(built.Meshes, built.Settings.Seed, s.Kinds[k]);
         else
             ReleaseTreeLods(s.Kinds[k]);
-        if (!error.empty())
-            s.Status[kPartMessage] = "forest kind " + std::to_string(k) + ": " + error;
+        if (!error.empty()) s.Message = "forest kind " + std::to_string(k) + ": " + error;
         if (s.Report) {
             std::printf("KIND %d frame %ld %s\n", k, s.Frame, SettingsText(built.Settings).c_str());
             std::fflush(stdout);
@@ -273,7 +276,7 @@ void TakeKind(Studio& s, const std::array<TreeSettings, kForestKinds>& wanted, B
 bool StepLevels(Studio& s, bool treeStepped) {
     if (s.LodsBuilt || s.Lods.Empty() || treeStepped || (s.Choice == 0 && !s.Forest)) return false;
     const std::string error = BuildTreeLods(s.ShownMeshes, s.Shown.Seed, s.Lods);
-    if (!error.empty()) s.Status[kPartMessage] = error;
+    if (!error.empty()) s.Message = error;
     s.LodsBuilt = true;
     return true;
 }
@@ -308,7 +311,11 @@ void DrawTrees(Studio& s) {
         for (int level = 0; s.Choice == kByDistance && level < kByDistance; ++level)
             if (counts.Trees[level] > 0) text += ": " + LevelChoiceText(level);
     }
-    s.Status[kPartCounts] = text + "  " + std::to_string(counts.Triangles) + " triangles";
+    text += "  " + std::to_string(counts.Triangles) + " triangles";
+    // A lone impostor's points; a forest's would not fit the part, and its impostors are
+    // counted among the trees per level.
+    if (!s.Forest && counts.Points > 0) text += "  " + std::to_string(counts.Points) + " points";
+    s.Status[kPartCounts] = text;
 }
 
 // The wind plays on the shown tree's level 0, which the forest's first kind draws too.
@@ -316,7 +323,7 @@ void BlowOnLevelZero(Studio& s) {
     if (s.Lods.Meshes.empty()) return;
     const std::string windError =
         BlowWind(s.Live, s.Wind, s.ShownMeshes, s.Lods.Meshes[0], GetTickCount() / kMsPerSecond);
-    if (!windError.empty()) s.Status[kPartMessage] = windError;
+    if (!windError.empty()) s.Message = windError;
 }
 
 void ReportButtons(const Studio& s) {
@@ -375,9 +382,10 @@ int main(int argc, char** argv) {
         treeStepped = StepLevels(s, treeStepped) || treeStepped;
         StepKinds(s, treeStepped);
         if (s.Builder.Busy())
-            s.Status[kPartBuild] = "building... " + std::to_string(s.Builder.BusySeconds()) + " s";
+            s.BuildText = "building... " + std::to_string(s.Builder.BusySeconds()) + " s";
         BlowOnLevelZero(s);
         DrawTrees(s);
+        s.Status[kPartNews] = s.Message.empty() ? s.BuildText : s.Message;
         ShowStatus(s);
         SwapBuffers(DCWindow);
         ++FPSCount;

@@ -103,7 +103,9 @@ ForestCounts DrawForestFrame(const std::vector<treekit::ForestPlacement>& placem
         glTranslatef(p.X, 0.0f, p.Z);
         glRotatef(p.Yaw * kDegreesPerRadian, 0.0f, 1.0f, 0.0f);
         glScalef(p.Scale, p.Scale, p.Scale);
-        counts.Triangles += DrawTreeLevel(*lods, level);
+        const LevelDrawn drawn = DrawTreeLevel(*lods, level);
+        counts.Triangles += drawn.Triangles;
+        counts.Points += drawn.Points;
         ++counts.Trees[static_cast<std::size_t>(level)];
         glPopMatrix();
     }
@@ -123,7 +125,9 @@ ForestCounts DrawTreeFrame(const TreeLods& lods, int choice) {
     const treekit::LodView view{kFieldOfView, static_cast<int>(viewport[3])};
     const int level =
         PickLevel(lods, choice, EyeDistance(modelview, 0.0f, lods.Height / 2.0f, 0.0f), 1.0f, view);
-    counts.Triangles = DrawTreeLevel(lods, level);
+    const LevelDrawn drawn = DrawTreeLevel(lods, level);
+    counts.Triangles = drawn.Triangles;
+    counts.Points = drawn.Points;
     ++counts.Trees[static_cast<std::size_t>(level)];
     return counts;
 }

@@ -27,6 +27,7 @@ std::array<TreeSettings, kForestKinds> ForestKindSettings(const TreeSettings& sh
 // What a forest frame drew: triangles, and trees per level.
 struct ForestCounts {
     std::uint64_t Triangles = 0;
+    std::uint64_t Points = 0; // the impostors'
     std::array<int, vistral::treekit::kMaxLodLevels> Trees{};
 };
 // "12/30/40/18": trees drawn at each level, LOD0 first.

@@ -58,11 +58,7 @@ std::string BuildTreeLods(const capture::CaptureResult& tree, std::uint64_t seed
     std::string error;
     if (!treekit::BakeImpostor(full, options, impostor, error)) return "no impostor: " + error;
     out.Impostor = treekit::UploadImpostorDrawable(impostor);
-    std::uint64_t most = 0;
-    for (int view = 0; view < treekit::kImpostorViews; ++view)
-        most = std::max(most, out.Impostor.PointCount[0][view] +
-                                  out.Impostor.PointCount[0][(view + 1) % treekit::kImpostorViews]);
-    out.Triangles.push_back(most);
+    out.Triangles.push_back(0);
     return {};
 }
 
@@ -88,13 +84,15 @@ int PickLevel(const TreeLods& lods, int choice, float distance, float scale,
     return treekit::ChooseLodLevel(distance, lods.Height * scale, count, view);
 }
 
-std::uint64_t DrawTreeLevel(const TreeLods& lods, int level) {
-    if (level < 0 || level >= lods.LevelCount()) return 0;
+LevelDrawn DrawTreeLevel(const TreeLods& lods, int level) {
+    LevelDrawn drawn;
+    if (level < 0 || level >= lods.LevelCount()) return drawn;
     if (level < static_cast<int>(lods.Meshes.size()))
         DrawMeshes(lods.Meshes[static_cast<std::size_t>(level)]);
     else
-        treekit::DrawImpostorDrawable(lods.Impostor);
-    return lods.Triangles[static_cast<std::size_t>(level)];
+        drawn.Points = treekit::DrawImpostorDrawable(lods.Impostor);
+    drawn.Triangles = lods.Triangles[static_cast<std::size_t>(level)];
+    return drawn;
 }
 
 } // namespace studio

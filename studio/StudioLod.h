@@ -30,8 +30,8 @@ int NextLevelChoice(int choice);
 struct TreeLods {
     std::vector<std::vector<GpuMesh>> Meshes;    // levels 0 .. kImpostorLevel - 1
     vistral::treekit::ImpostorDrawable Impostor; // empty when the bake failed
-    // Per level, the impostor's last when baked: its primitives, for the impostor the most
-    // points a frame draws (two views').
+    // Per level, the impostor's last when baked: its triangles (none for the impostor,
+    // which draws points).
     std::vector<std::uint64_t> Triangles;
     float Height = 0.0f; // of level 0
 
@@ -54,7 +54,12 @@ void UploadLevelZero(const vistral::capture::CaptureResult& tree, TreeLods& out)
 // not), else the level for its on-screen height at `distance`.
 int PickLevel(const TreeLods& lods, int choice, float distance, float scale,
               const vistral::treekit::LodView& view);
-// Draws level `level` at the current modelview; returns the triangles drawn.
-std::uint64_t DrawTreeLevel(const TreeLods& lods, int level);
+// What one tree's level drew.
+struct LevelDrawn {
+    std::uint64_t Triangles = 0;
+    std::uint64_t Points = 0; // the impostor's
+};
+// Draws level `level` at the current modelview.
+LevelDrawn DrawTreeLevel(const TreeLods& lods, int level);
 
 } // namespace studio

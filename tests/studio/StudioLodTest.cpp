@@ -105,6 +105,14 @@ TEST_F(StudioLodTest, EveryLevelIsDrawnWithFewerTriangles) {
         const ForestCounts counts = DrawTreeFrame(Lods[0], level);
         cover.push_back(DifferentShare(Frame(), ground));
         EXPECT_EQ(counts.Triangles, Lods[0].Triangles[level]) << level;
+        // The impostor draws points, the mesh levels triangles.
+        if (level == kImpostorLevel) {
+            EXPECT_EQ(counts.Triangles, 0u);
+            EXPECT_GT(counts.Points, 1000u);
+        } else {
+            EXPECT_EQ(counts.Points, 0u) << level;
+            EXPECT_GT(counts.Triangles, 0u) << level;
+        }
         EXPECT_EQ(counts.Trees[level], 1) << level;
         EXPECT_GT(cover.back(), kMinTreeShare) << level;
         if (level > 0) {
