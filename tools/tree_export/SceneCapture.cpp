@@ -307,6 +307,13 @@ ExportModel CaptureTree(const TreeParams& params, const std::filesystem::path& a
     return builder.Take();
 }
 
+ExportModel ModelOfCapture(CaptureResult capture, const std::string& name) {
+    ModelBuilder builder({});
+    builder.ReadSlots();
+    builder.AddNode(name, kOrigin, std::move(capture));
+    return builder.Take();
+}
+
 TreeCapture::TreeCapture(const std::filesystem::path& assets)
     : Builder(std::make_unique<ModelBuilder>(assets)) {
     CaptureBegin(CaptureMode::Record);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace treeexport {
 
@@ -39,6 +40,11 @@ ExportModel CaptureScene(const std::filesystem::path& assets);
 // One tree at the origin, images from `assets`.
 ExportModel CaptureTree(const TreeParams& params, const std::filesystem::path& assets,
                         const Progress& progress);
+
+// One captured tree as a model of one node `name` at the origin: a material per capture
+// material, named after the demo's texture slot that holds its texture now ("bark",
+// "leaf", ...; "plain" without one), and an image per texture the capture holds.
+ExportModel ModelOfCapture(vistral::capture::CaptureResult capture, const std::string& name);
 
 class ModelBuilder;
 
