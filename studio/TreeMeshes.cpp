@@ -3,6 +3,7 @@
 #include "TreeMeshes.h"
 
 #include "Vistral.h"
+#include "vistral/treekit/LodDrawing.h"
 
 #include <GL/glext.h>
 
@@ -23,28 +24,6 @@ constexpr GLsizei kStride = sizeof(Vertex);
 const void* const kPositionAt = reinterpret_cast<const void*>(offsetof(Vertex, Position));
 const void* const kNormalAt = reinterpret_cast<const void*>(offsetof(Vertex, Normal));
 const void* const kTexCoordAt = reinterpret_cast<const void*>(offsetof(Vertex, TexCoord));
-
-// The switches a material stands for, as the generator's models set them.
-void ApplyMaterial(const CaptureMaterial& m) {
-    if (m.Texture != 0) {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, m.Texture);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-    }
-    if (m.AlphaTest) {
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(m.AlphaFunc, m.AlphaRef);
-    } else {
-        glDisable(GL_ALPHA_TEST);
-    }
-    if (m.DoubleSided)
-        glDisable(GL_CULL_FACE);
-    else
-        glEnable(GL_CULL_FACE);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, m.TwoSideLighting ? GL_TRUE : GL_FALSE);
-    glColor4f(m.Color[0], m.Color[1], m.Color[2], m.Color[3]);
-}
 
 void Interleave(const float* positions, const float* normals, const float* texCoords,
                 std::size_t count, std::vector<Vertex>& vertices) {
@@ -94,7 +73,7 @@ void DrawMeshes(const std::vector<GpuMesh>& meshes) {
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     for (const GpuMesh& mesh : meshes) {
-        ApplyMaterial(mesh.Material);
+        vistral::treekit::ApplyCapturedMaterial(mesh.Material, mesh.Material.Texture);
         glBindBuffer(GL_ARRAY_BUFFER, mesh.VertexBuffer);
         glVertexPointer(3, GL_FLOAT, kStride, kPositionAt);
         glNormalPointer(GL_FLOAT, kStride, kNormalAt);

@@ -38,12 +38,29 @@ GLuint UploadTexture(const capture::CaptureTexture& texture) {
     return name;
 }
 
-// The switches of one material, as the engine set them when it drew it.
+// One material's switches, with its texture as uploaded into this context.
 void ApplyMaterial(const CaptureMaterial& m, const LodDrawable& drawable) {
     const auto texture = drawable.Textures.find(m.Texture);
-    if (m.Texture != 0 && texture != drawable.Textures.end()) {
+    ApplyCapturedMaterial(m, m.Texture != 0 && texture != drawable.Textures.end() ? texture->second
+                                                                                  : 0);
+}
+
+void DrawMesh(const CaptureMesh& mesh) {
+    glBegin(GL_TRIANGLES);
+    for (std::uint32_t v : mesh.Indices) {
+        glNormal3fv(&mesh.Normals[v * 3]);
+        glTexCoord2fv(&mesh.TexCoords[v * 2]);
+        glVertex3fv(&mesh.Positions[v * 3]);
+    }
+    glEnd();
+}
+
+} // namespace
+
+void ApplyCapturedMaterial(const CaptureMaterial& m, GLuint texture) {
+    if (texture != 0) {
         glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, texture->second);
+        glBindTexture(GL_TEXTURE_2D, texture);
     } else {
         glDisable(GL_TEXTURE_2D);
     }
@@ -60,18 +77,6 @@ void ApplyMaterial(const CaptureMaterial& m, const LodDrawable& drawable) {
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, m.TwoSideLighting ? GL_TRUE : GL_FALSE);
     glColor4f(m.Color[0], m.Color[1], m.Color[2], m.Color[3]);
 }
-
-void DrawMesh(const CaptureMesh& mesh) {
-    glBegin(GL_TRIANGLES);
-    for (std::uint32_t v : mesh.Indices) {
-        glNormal3fv(&mesh.Normals[v * 3]);
-        glTexCoord2fv(&mesh.TexCoords[v * 2]);
-        glVertex3fv(&mesh.Positions[v * 3]);
-    }
-    glEnd();
-}
-
-} // namespace
 
 LodDrawable UploadLodDrawable(const capture::CaptureResult& tree, bool unlit) {
     LodDrawable drawable;

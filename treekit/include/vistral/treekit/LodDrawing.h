@@ -26,6 +26,11 @@ void ReleaseLodDrawable(LodDrawable& drawable);
 // Draws it at the current modelview.
 void DrawLodDrawable(const LodDrawable& drawable);
 
+// Sets the switches a captured material stands for, as the engine set them when it drew
+// it: `texture` (a name in the current context; 0 for none), alpha test, culling,
+// two-sided lighting and the colour.
+void ApplyCapturedMaterial(const capture::CaptureMaterial& material, GLuint texture);
+
 // The demo's fixed GL state: depth test (less or equal), back faces culled, normalised
 // normals, local viewer, and light 0 with the engine's colours at the eye. The light's
 // position is taken through the current modelview: call it with the identity loaded.
