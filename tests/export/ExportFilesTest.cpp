@@ -1,5 +1,6 @@
 // tree_export as a user runs it: what the files hold (read back by tinygltf and by
 // assimp), the counts against the display lists, seeds, and every kind of bad input.
+#include "GltfRead.h"
 #include "ExportRun.h"
 #include "GltfDraw.h"
 
@@ -66,20 +67,6 @@ std::map<std::string, Counts> StatsCounts(const std::string& text) {
     return out;
 }
 
-tinygltf::Model Load(const fs::path& file) {
-    tinygltf::Model m;
-    std::string error;
-    EXPECT_TRUE(LoadGltf(file.string(), m, error)) << error;
-    return m;
-}
-
-std::string Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(ExportCounts, EachTreeHoldsWhatItsDisplayListDraws) {
     const std::vector<Counts> lists = ListCounts();
     ASSERT_EQ(lists.size(), 4u);
@@ -87,7 +74,7 @@ TEST(ExportCounts, EachTreeHoldsWhatItsDisplayListDraws) {
     const RunResult r = Export({"scene", (out / "scene.glb").string(), "--stats"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     const auto stats = StatsCounts(r.Out);
-    const auto file = FileCounts(Load(out / "scene.glb"));
+    const auto file = FileCounts(LoadModel(out / "scene.glb"));
     for (int i = 0; i < 4; ++i) {
         const std::string name = "tree" + std::to_string(i + 1);
         ASSERT_TRUE(file.count(name)) << name;
@@ -111,20 +98,21 @@ TEST(ExportCounts, PresetOneIsTheDemosFirstTreeAndTheSameEveryRun) {
     }
     const RunResult seeded = Export({"tree", (out / "zero.glb").string(), "--seed", "0"});
     ASSERT_EQ(seeded.Status, 0) << seeded.Err;
-    EXPECT_EQ(Bytes(out / "a.glb"), Bytes(out / "b.glb"));
-    EXPECT_EQ(Bytes(out / "a.glb"), Bytes(out / "zero.glb")) << "no --seed is seed 0";
-    const auto file = FileCounts(Load(out / "a.glb"));
+    EXPECT_EQ(FileBytes(out / "a.glb"), FileBytes(out / "b.glb"));
+    EXPECT_EQ(FileBytes(out / "a.glb"), FileBytes(out / "zero.glb")) << "no --seed is seed 0";
+    const auto file = FileCounts(LoadModel(out / "a.glb"));
     EXPECT_EQ(file.at("tree").Triangles, lists[0].Triangles);
 
     const RunResult other = Export({"tree", (out / "seven.glb").string(), "--seed", "7"});
     ASSERT_EQ(other.Status, 0) << other.Err;
-    EXPECT_NE(Bytes(out / "a.glb"), Bytes(out / "seven.glb")) << "another seed, another tree";
+    EXPECT_NE(FileBytes(out / "a.glb"), FileBytes(out / "seven.glb"))
+        << "another seed, another tree";
 }
 
 TEST(ExportContent, MaterialsAreTheDemosAndSpritesAreMaskedAndDoubleSided) {
     TempFolder out;
     ASSERT_EQ(Export({"scene", (out / "scene.gltf").string()}).Status, 0);
-    const tinygltf::Model m = Load(out / "scene.gltf");
+    const tinygltf::Model m = LoadModel(out / "scene.gltf");
     std::map<std::string, tinygltf::Material> byName;
     for (const auto& mat : m.materials)
         byName[mat.name] = mat;
@@ -188,7 +176,7 @@ TEST(ExportContent, AMissingImageGivesAPlainMaterialAndAWarning) {
         Export({"tree", (out / "t.glb").string(), "--assets", assets.Path().string()});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Err.find("warning: no image for the leaf material"), std::string::npos) << r.Err;
-    const tinygltf::Model m = Load(out / "t.glb");
+    const tinygltf::Model m = LoadModel(out / "t.glb");
     bool plain = false;
     for (const auto& mat : m.materials) {
         EXPECT_NE(mat.name, "leaf");
@@ -327,7 +315,7 @@ TEST(ExportShapes, TheExtremesTheOptionsAcceptGiveFiniteGeometry) {
         const RunResult r = Export({"tree", file.string(), "--levels", "2", "--height-factor",
                                     c.Value, "--length", c.Value, "--radius", c.Value});
         ASSERT_EQ(r.Status, 0) << c.Why << ": " << r.Err;
-        const tinygltf::Model m = Load(file);
+        const tinygltf::Model m = LoadModel(file);
         std::size_t floats = 0;
         for (const auto& mesh : m.meshes)
             for (const auto& p : mesh.primitives)

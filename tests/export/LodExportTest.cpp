@@ -2,6 +2,7 @@
 // files, the impostor, the forest's placements read back from the file (count, spacing,
 // area), instancing cells, the same bytes for the same arguments, assimp reading every
 // file, and the refusals.
+#include "GltfRead.h"
 #include "ExportRun.h"
 #include "GltfDraw.h"
 
@@ -24,20 +25,6 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kSmallForest{"--count", "24",    "--kinds",  "2",
                                             "--area",  "80x60", "--levels", "3"};
 constexpr float kScaleSpread = 0.15f;
-
-tinygltf::Model Load(const fs::path& file) {
-    tinygltf::Model m;
-    std::string error;
-    EXPECT_TRUE(LoadGltf(file.string(), m, error)) << error;
-    return m;
-}
-
-std::string Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -139,7 +126,7 @@ TEST(LodExport, ATreeWithFourLevelsHasSiblingNodesAnImpostorAndMsftLod) {
     const RunResult r = Export(
         {"tree", (out / "t.glb").string(), "--lods", "4", "--lod-extension", "--levels", "4"});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    const tinygltf::Model m = Load(out / "t.glb");
+    const tinygltf::Model m = LoadModel(out / "t.glb");
     ASSERT_EQ(m.scenes[0].nodes.size(), 1u);
     const tinygltf::Node& tree = m.nodes[m.scenes[0].nodes[0]];
     EXPECT_EQ(tree.name, "tree");
@@ -191,7 +178,7 @@ TEST(LodExport, ATreeWithFourLevelsHasSiblingNodesAnImpostorAndMsftLod) {
     const RunResult again = Export(
         {"tree", (out / "u.glb").string(), "--lods", "4", "--lod-extension", "--levels", "4"});
     ASSERT_EQ(again.Status, 0) << again.Err;
-    EXPECT_EQ(Bytes(out / "t.glb"), Bytes(out / "u.glb")) << "levels and atlas the same";
+    EXPECT_EQ(FileBytes(out / "t.glb"), FileBytes(out / "u.glb")) << "levels and atlas the same";
     // assimp drops the levels' triangles that collapsed to no area; it reads them all.
     EXPECT_GE(AssimpFaces(out / "t.glb"), long(triangles[0]));
 }
@@ -200,7 +187,7 @@ TEST(LodExport, OneLevelIsTheFileWithoutLevels) {
     TempFolder out;
     ASSERT_EQ(Export({"tree", (out / "a.glb").string(), "--levels", "3"}).Status, 0);
     ASSERT_EQ(Export({"tree", (out / "b.glb").string(), "--levels", "3", "--lods", "1"}).Status, 0);
-    EXPECT_EQ(Bytes(out / "a.glb"), Bytes(out / "b.glb"));
+    EXPECT_EQ(FileBytes(out / "a.glb"), FileBytes(out / "b.glb"));
 }
 
 TEST(LodExport, ObjGetsOneFilePerLevelThatAssimpReads) {
@@ -237,7 +224,7 @@ TEST(ForestExport, PlacementsAreCountedSpacedInsideAndSeeded) {
         const auto args = With(kSmallForest, c.Extra);
         const RunResult r = Export(With({"forest", (out / "f.glb").string(), "--seed", "5"}, args));
         ASSERT_EQ(r.Status, 0) << c.Why << r.Err;
-        const tinygltf::Model m = Load(out / "f.glb");
+        const tinygltf::Model m = LoadModel(out / "f.glb");
         const std::vector<Spot> spots = Placements(m);
         EXPECT_EQ(spots.size(), 24u) << c.Why;
         const double radius = MeanCrownReach(m);
@@ -258,11 +245,11 @@ TEST(ForestExport, PlacementsAreCountedSpacedInsideAndSeeded) {
         const RunResult same =
             Export(With({"forest", (out / "g.glb").string(), "--seed", "5"}, args));
         ASSERT_EQ(same.Status, 0) << c.Why << same.Err;
-        EXPECT_EQ(Bytes(out / "f.glb"), Bytes(out / "g.glb")) << c.Why;
+        EXPECT_EQ(FileBytes(out / "f.glb"), FileBytes(out / "g.glb")) << c.Why;
         const RunResult other =
             Export(With({"forest", (out / "h.glb").string(), "--seed", "6"}, args));
         ASSERT_EQ(other.Status, 0) << c.Why << other.Err;
-        EXPECT_NE(Bytes(out / "f.glb"), Bytes(out / "h.glb")) << c.Why;
+        EXPECT_NE(FileBytes(out / "f.glb"), FileBytes(out / "h.glb")) << c.Why;
     }
 }
 
@@ -274,7 +261,7 @@ TEST(ForestExport, TwoHundredTreesOfSixKindsFitOnAHundredAndTwentySquare) {
         const RunResult r = Export({"forest", (out / "f.glb").string(), "--count", "200", "--kinds",
                                     "6", "--area", "120x120", "--seed", seed});
         ASSERT_EQ(r.Status, 0) << seed << r.Err;
-        const tinygltf::Model m = Load(out / "f.glb");
+        const tinygltf::Model m = LoadModel(out / "f.glb");
         const std::vector<Spot> spots = Placements(m);
         ASSERT_EQ(spots.size(), 200u) << seed;
         const double radius = MeanCrownReach(m);

@@ -1,6 +1,7 @@
 // tree_export --wind as a user runs it: the skinned trees read back by tinygltf and
 // posed here from the file's own nodes, skins and keys, against the static export of the
 // same arguments; assimp's reading; and the wind's bad input.
+#include "GltfRead.h"
 #include "ExportRun.h"
 #include "GltfDraw.h"
 #include "GltfPose.h"
@@ -23,25 +24,11 @@ namespace fs = std::filesystem;
 constexpr double kPoseTolerance = 1e-4; // scene units; the trees are a few units tall
 constexpr double kMinSway = 1e-2;       // some vertex moves this far in mid-loop
 
-tinygltf::Model Load(const fs::path& file) {
-    tinygltf::Model m;
-    std::string error;
-    EXPECT_TRUE(LoadGltf(file.string(), m, error)) << error;
-    return m;
-}
-
-template <typename T> const T* Data(const tinygltf::Model& m, int accessor) {
-    const auto& a = m.accessors[accessor];
-    const auto& v = m.bufferViews[a.bufferView];
-    return reinterpret_cast<const T*>(m.buffers[v.buffer].data.data() + v.byteOffset +
-                                      a.byteOffset);
-}
-
 // A primitive's positions in the scene's frame, moved by its node's translation.
 std::vector<double> Placed(const tinygltf::Model& m, const tinygltf::Node& node,
                            const tinygltf::Primitive& p) {
     const auto& pa = m.accessors[p.attributes.at("POSITION")];
-    const float* pos = Data<float>(m, p.attributes.at("POSITION"));
+    const float* pos = AccessorData<float>(m, p.attributes.at("POSITION"));
     std::vector<double> out(pa.count * 3);
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = pos[i] + (node.translation.empty() ? 0.0 : node.translation[i % 3]);
@@ -85,8 +72,8 @@ TEST(WindExport, TheLoopStartsAndEndsAtTheStaticTree) {
         ASSERT_EQ(Export(still).Status, 0) << s.Why;
         const RunResult r = Export(windy);
         ASSERT_EQ(r.Status, 0) << s.Why << r.Err;
-        const tinygltf::Model a = Load(out / "still.glb");
-        const tinygltf::Model b = Load(out / "windy.glb");
+        const tinygltf::Model a = LoadModel(out / "still.glb");
+        const tinygltf::Model b = LoadModel(out / "windy.glb");
         ASSERT_EQ(b.animations.size(), 1u) << s.Why;
         const double period = b.accessors[b.animations[0].samplers[0].input].maxValues[0];
         // The skins posed as a viewer does: in the rest pose of the nodes (no animation),
@@ -123,8 +110,8 @@ TEST(WindExport, TheLoopStartsAndEndsAtTheStaticTree) {
                     const auto& ca = a.accessors[pa[i].attributes.at(attr)];
                     ASSERT_EQ(ca.count, b.accessors[pb[i].attributes.at(attr)].count) << attr;
                     const std::size_t bytes = ca.count * (attr[0] == 'T' ? 8 : 12);
-                    EXPECT_EQ(std::memcmp(Data<char>(a, pa[i].attributes.at(attr)),
-                                          Data<char>(b, pb[i].attributes.at(attr)), bytes),
+                    EXPECT_EQ(std::memcmp(AccessorData<char>(a, pa[i].attributes.at(attr)),
+                                          AccessorData<char>(b, pb[i].attributes.at(attr)), bytes),
                               0)
                         << s.Why << " " << name << " " << attr;
                 }
@@ -192,7 +179,7 @@ TEST(WindExport, OneJointPerBranchAndTheKeysTheOptionsAskFor) {
                     "--wind-period", "2", "--wind-rate", "10", "--wind-strength", "1"});
         ASSERT_EQ(r.Status, 0) << r.Err;
         EXPECT_EQ(StatsBranches(r.Out), branches) << r.Out;
-        const tinygltf::Model m = Load(out / name);
+        const tinygltf::Model m = LoadModel(out / name);
         ASSERT_EQ(m.skins.size(), 1u);
         EXPECT_EQ(static_cast<long>(m.skins[0].joints.size()), branches);
         ASSERT_EQ(m.animations.size(), 1u);

@@ -1,6 +1,7 @@
 // tree_export --wind with levels of detail and forests, as a user runs it: the files
 // read back by tinygltf, posed here from their own joints and keys against the static
 // export of the same arguments, read by assimp, and the combinations it refuses.
+#include "GltfRead.h"
 #include "ExportRun.h"
 #include "GltfDraw.h"
 #include "GltfPose.h"
@@ -27,29 +28,10 @@ constexpr double kMinSway = 1e-2;         // some vertex moves this far in mid-l
 constexpr int kLevels = 4;
 constexpr int kInfluences = 4;
 
-tinygltf::Model Load(const fs::path& file) {
-    tinygltf::Model m;
-    std::string error;
-    EXPECT_TRUE(LoadGltf(file.string(), m, error)) << error;
-    return m;
-}
-
-template <typename T> const T* Data(const tinygltf::Model& m, int accessor) {
-    const auto& a = m.accessors[accessor];
-    const auto& v = m.bufferViews[a.bufferView];
-    return reinterpret_cast<const T*>(m.buffers[v.buffer].data.data() + v.byteOffset +
-                                      a.byteOffset);
-}
-
 int NodeNamed(const tinygltf::Model& m, const std::string& name) {
     for (std::size_t i = 0; i < m.nodes.size(); ++i)
         if (m.nodes[i].name == name) return static_cast<int>(i);
     return -1;
-}
-
-std::vector<float> Floats(const tinygltf::Model& m, int accessor, int width) {
-    const float* p = Data<float>(m, accessor);
-    return std::vector<float>(p, p + m.accessors[accessor].count * width);
 }
 
 // A primitive's joint numbers, whatever their component type.
@@ -59,7 +41,7 @@ std::vector<unsigned> Joints(const tinygltf::Model& m, const tinygltf::Primitive
     std::vector<unsigned> out(n);
     const bool bytes = m.accessors[a].componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = bytes ? Data<std::uint8_t>(m, a)[i] : Data<std::uint16_t>(m, a)[i];
+        out[i] = bytes ? AccessorData<std::uint8_t>(m, a)[i] : AccessorData<std::uint16_t>(m, a)[i];
     return out;
 }
 
@@ -68,11 +50,6 @@ double Farthest(const std::vector<float>& a, const std::vector<float>& b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         d = std::max(d, std::abs(static_cast<double>(a[i]) - b[i]));
     return d;
-}
-
-std::vector<char> Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string Level(const std::string& name, int k) {
@@ -110,8 +87,8 @@ class WindLevels : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(StillRun->Status, 0) << StillRun->Err;
         ASSERT_EQ(WindyRun->Status, 0) << WindyRun->Err;
-        Still = Load(*Folder / "still.glb");
-        Windy = Load(*Folder / "windy.glb");
+        Still = LoadModel(*Folder / "still.glb");
+        Windy = LoadModel(*Folder / "windy.glb");
     }
 
     static TempFolder* Folder;
@@ -163,16 +140,18 @@ TEST_F(WindLevels, EveryLevelAtRestIsTheStaticLevelOnOneSkin) {
         for (std::size_t i = 0; i < pa.size(); ++i) {
             for (const char* attr : {"POSITION", "NORMAL", "TEXCOORD_0"}) {
                 const int width = attr[0] == 'T' ? 2 : 3;
-                EXPECT_EQ(Floats(Still, pa[i].attributes.at(attr), width),
-                          Floats(Windy, pb[i].attributes.at(attr), width))
+                EXPECT_EQ(AccessorFloats(Still, pa[i].attributes.at(attr), width),
+                          AccessorFloats(Windy, pb[i].attributes.at(attr), width))
                     << name << " " << attr;
             }
-            const std::vector<float> still = Floats(Still, pa[i].attributes.at("POSITION"), 3);
+            const std::vector<float> still =
+                AccessorFloats(Still, pa[i].attributes.at("POSITION"), 3);
             for (std::size_t m = 0; m < posed.size(); ++m) {
                 const double off = Farthest(
                     still,
-                    Floats(posed[m],
-                           posed[m].meshes[nb.mesh].primitives[i].attributes.at("POSITION"), 3));
+                    AccessorFloats(posed[m],
+                                   posed[m].meshes[nb.mesh].primitives[i].attributes.at("POSITION"),
+                                   3));
                 if (moments[m].Still)
                     EXPECT_LT(off, kPoseTolerance)
                         << name << " primitive " << i << " " << moments[m].Name;
@@ -201,11 +180,11 @@ TEST_F(WindLevels, KeptVerticesKeepTheirJointsAndWeights) {
         const tinygltf::Node& node = Windy.nodes[NodeNamed(Windy, Level("tree", k))];
         std::size_t kept = 0;
         for (const auto& p : Windy.meshes[node.mesh].primitives) {
-            const auto pos = Floats(Windy, p.attributes.at("POSITION"), 3);
-            const auto nor = Floats(Windy, p.attributes.at("NORMAL"), 3);
-            const auto uv = Floats(Windy, p.attributes.at("TEXCOORD_0"), 2);
+            const auto pos = AccessorFloats(Windy, p.attributes.at("POSITION"), 3);
+            const auto nor = AccessorFloats(Windy, p.attributes.at("NORMAL"), 3);
+            const auto uv = AccessorFloats(Windy, p.attributes.at("TEXCOORD_0"), 2);
             const auto joints = Joints(Windy, p);
-            const auto weights = Floats(Windy, p.attributes.at("WEIGHTS_0"), kInfluences);
+            const auto weights = AccessorFloats(Windy, p.attributes.at("WEIGHTS_0"), kInfluences);
             auto& table = bound[p.material];
             for (std::size_t v = 0; v < pos.size() / 3; ++v) {
                 const std::vector<unsigned> j(joints.begin() + v * kInfluences,
@@ -254,7 +233,7 @@ TEST_F(WindLevels, TheImpostorSwaysInOnePieceWithTheCrown) {
     std::size_t vertices = 0;
     for (const auto& p : Windy.meshes[node.mesh].primitives) {
         const auto joints = Joints(Windy, p);
-        const auto weights = Floats(Windy, p.attributes.at("WEIGHTS_0"), kInfluences);
+        const auto weights = AccessorFloats(Windy, p.attributes.at("WEIGHTS_0"), kInfluences);
         for (std::size_t v = 0; v < joints.size() / kInfluences; ++v, ++vertices) {
             EXPECT_EQ(joints[v * kInfluences], wholeJoint) << v;
             EXPECT_EQ(weights[v * kInfluences], 1.0f) << v;
@@ -275,7 +254,7 @@ TEST_F(WindLevels, TheImpostorSwaysInOnePieceWithTheCrown) {
         for (std::size_t i = 0; i < Windy.meshes[n.mesh].primitives.size(); ++i) {
             const int a = Windy.meshes[n.mesh].primitives[i].attributes.at("POSITION");
             const int b = posed.meshes[n.mesh].primitives[i].attributes.at("POSITION");
-            const auto rest = Floats(Windy, a, 3), now = Floats(posed, b, 3);
+            const auto rest = AccessorFloats(Windy, a, 3), now = AccessorFloats(posed, b, 3);
             for (std::size_t v = 0; v < rest.size(); v += 3, ++count)
                 shift += now[v] - rest[v];
         }
@@ -322,8 +301,8 @@ TEST(WindForest, EachPlacementHasItsOwnSkinOverItsKindsMeshes) {
     ASSERT_EQ(Export(still).Status, 0);
     const RunResult r = Export(windy);
     ASSERT_EQ(r.Status, 0) << r.Err;
-    const tinygltf::Model a = Load(out / "still.glb");
-    const tinygltf::Model b = Load(out / "windy.glb");
+    const tinygltf::Model a = LoadModel(out / "still.glb");
+    const tinygltf::Model b = LoadModel(out / "windy.glb");
     constexpr int kTrees = 8;
     ASSERT_EQ(b.skins.size(), static_cast<std::size_t>(kTrees));
     EXPECT_EQ(b.meshes.size(), a.meshes.size()) << "the kinds' levels, shared";
@@ -375,8 +354,8 @@ TEST(WindForest, EachPlacementHasItsOwnSkinOverItsKindsMeshes) {
             ASSERT_EQ(pa.size(), pb.size());
             double worst = 0;
             for (std::size_t i = 0; i < pa.size(); ++i) {
-                const auto p = Floats(a, pa[i].attributes.at("POSITION"), 3);
-                const auto q = Floats(rest, pb[i].attributes.at("POSITION"), 3);
+                const auto p = AccessorFloats(a, pa[i].attributes.at("POSITION"), 3);
+                const auto q = AccessorFloats(rest, pb[i].attributes.at("POSITION"), 3);
                 ASSERT_EQ(p.size(), q.size());
                 for (std::size_t v = 0; v < p.size(); v += 3)
                     for (int row = 0; row < 3; ++row) {
@@ -406,16 +385,16 @@ TEST(WindForest, SameArgumentsSameBytesAndAssimpReadsThem) {
          "3", "--wind", "--wind-direction", "45"},
     };
     for (const auto& command : commands) {
-        std::vector<char> first;
+        std::string first;
         for (const char* name : {"one.glb", "two.glb"}) {
             std::vector<std::string> args = command;
             args[1] = (out / name).string();
             const RunResult r = Export(args);
             ASSERT_EQ(r.Status, 0) << command[0] << r.Err;
             if (first.empty())
-                first = Bytes(out / name);
+                first = FileBytes(out / name);
             else
-                EXPECT_TRUE(first == Bytes(out / name)) << command[0] << ": the bytes differ";
+                EXPECT_TRUE(first == FileBytes(out / name)) << command[0] << ": the bytes differ";
         }
         const RunResult info = exporttest::Run({"assimp", "info", (out / "one.glb").string()});
         EXPECT_EQ(info.Status, 0) << command[0] << info.Err;
