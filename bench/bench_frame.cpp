@@ -8,6 +8,7 @@
 // place once on the CPU and drawn in a few batches, one per texture and sprite state,
 // instead of the lists' thousands of small primitives with state switches between them.
 #include "BenchReport.h"
+#include "DemoScene.h"
 #include "EglContext.h"
 #include "GlStream.h"
 
@@ -53,16 +54,6 @@ constexpr GLfloat kTreeSpot[kTreeCount][3] = {
 GLfloat Projection[16];
 GLfloat Camera[16];
 GLuint GroundTexture = 0;
-
-// The program's start-up and scene, as the real program has them before its first frame.
-void BuildScene() {
-    Width = kWidth;
-    Height = kHeight;
-    OpenGL_Init(kFarDistance, 0, 0, 0, 0);
-    SetGLRefractive();
-    SetGLLight(GL_LIGHT0, 0.0f, 0.0f, 0.0f, 0.1f);
-    OpenGL_CreateList();
-}
 
 // Clears, loads the frame's matrices and draws the ground quad with bare GL.
 void BareGround() {
@@ -360,7 +351,7 @@ int main(int argc, char** argv) {
     if (!benchsupport::StartBenchmarks(argc, argv, true, kWidth, kHeight)) return 0;
     if (!benchsupport::EnterAssetsFolder()) return 0;
     benchsupport::StartRecording();
-    BuildScene();
+    benchsupport::BuildDemoScene(kWidth, kHeight);
     {
         const std::map<BatchKey, Batch> batches = PlaceScene(benchsupport::StopRecording());
         BatchCount = batches.size();

@@ -7,6 +7,7 @@
 // same trees all at level 0, and against the demo's frame, in alternating pairs.
 // Prints figures and PASS or MISS beside each target; never fails.
 #include "BenchReport.h"
+#include "DemoScene.h"
 #include "EglContext.h"
 
 #include "Scene.h"
@@ -48,15 +49,6 @@ std::uint32_t NextSeed = 1;
 std::array<TreeLods, kForestKinds> ForestKinds;
 std::vector<vistral::treekit::ForestPlacement> Placements;
 ForestCounts LastForest;
-
-void BuildScene() {
-    Width = kWidth;
-    Height = kHeight;
-    OpenGL_Init(kFarDistance, 0, 0, 0, 0);
-    SetGLRefractive();
-    SetGLLight(GL_LIGHT0, 0.0f, 0.0f, 0.0f, 0.1f);
-    OpenGL_CreateList();
-}
 
 void DemoFrame() {
     OpenGL_Draw();
@@ -157,7 +149,7 @@ std::size_t Differences(const std::vector<std::uint8_t>& a, const std::vector<st
 int main(int argc, char** argv) {
     if (!benchsupport::StartBenchmarks(argc, argv, true, kWidth, kHeight)) return 0;
     if (!benchsupport::EnterAssetsFolder()) return 0;
-    BuildScene();
+    benchsupport::BuildDemoScene(kWidth, kHeight);
     const vistral::capture::CaptureResult captured = CaptureDemoTrees();
     DemoTrees = UploadMeshes(captured);
 

@@ -5,6 +5,7 @@
 // the still frame draws buffers of its own that the wind never touches.
 // Prints figures and PASS or MISS beside the target; never fails.
 #include "BenchReport.h"
+#include "DemoScene.h"
 #include "EglContext.h"
 
 #include "Scene.h"
@@ -26,7 +27,6 @@ using namespace studio;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr double kFarDistance = 100.0;
 constexpr double kPairSeconds = 8.0;
 constexpr int kMinPairs = 30;
 constexpr double kFrameSeconds = 1.0 / 60.0; // the wind's clock advances as at 60 fps
@@ -38,15 +38,6 @@ std::vector<GpuMesh> Windy;
 WindSettings Blowing;
 LiveWind Live;
 double Clock = 0.0;
-
-void BuildScene() {
-    Width = kWidth;
-    Height = kHeight;
-    OpenGL_Init(kFarDistance, 0, 0, 0, 0);
-    SetGLRefractive();
-    SetGLLight(GL_LIGHT0, 0.0f, 0.0f, 0.0f, 0.1f);
-    OpenGL_CreateList();
-}
 
 void StillFrame() {
     DrawStudioFrame({DrawItem{&Still, TGLVector{0.0f, 0.0f, 0.0f}}});
@@ -87,7 +78,7 @@ BENCHMARK(BM_WindOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.
 int main(int argc, char** argv) {
     if (!benchsupport::StartBenchmarks(argc, argv, true, kWidth, kHeight)) return 0;
     if (!benchsupport::EnterAssetsFolder()) return 0;
-    BuildScene();
+    benchsupport::BuildDemoScene(kWidth, kHeight);
     Captured = CaptureDemoTrees();
     Still = UploadMeshes(Captured);
     Windy = UploadMeshes(Captured);
