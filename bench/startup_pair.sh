@@ -32,41 +32,22 @@ ratio_target=1.1
 picture_tolerance_permille=5
 
 # ---- Outer part: check, then run this script again inside its own X server ---------------
-if [ -z "${STARTUP_INNER:-}" ]; then
+source "$root/scripts/own_xvfb.sh"
+if [ -z "${XVFB_INNER:-}" ]; then
     for f in "$demo" "$bare" "$recorder" "$probe"; do
         [ -e "$f" ] || { echo "missing $f: cmake --build $build --target tree_demo bare_demo bare_record startup_probe"; exit 1; }
     done
     for tool in xvfb-run xdotool xwininfo xwd convert compare; do
         command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
     done
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    for attempt in 1 2 3; do
-        STARTUP_INNER=1 STARTUP_WORK="$work" \
-            xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$build" "$runs"
-        rc=$?
-        [ -e "$work/started" ] && exit "$rc"
-        echo "X server did not start (attempt $attempt)"
-        sleep 1
-    done
-    exit 1
+    run_in_own_xvfb "$0" "$build" "$runs"
 fi
 
 # ---- Inner part: inside Xvfb --------------------------------------------------------------
-work=$STARTUP_WORK
-touch "$work/started"
-export SDL_VIDEODRIVER=x11
+work=$XVFB_WORK
+enter_own_xvfb
 
-window_named() { xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1}' | head -n 1; }
-# True once less than 90 % of the window is black.
-window_drawn() {
-    local black
-    black=$(xwd -id "$1" -silent 2>/dev/null | convert xwd:- -colorspace gray -threshold 2% \
-        -negate -format '%[fx:mean*100]' info: 2>/dev/null) || return 1
-    [ -n "$black" ] && awk -v b="$black" 'BEGIN { exit !(b < 90) }'
-}
-probe_value() { awk -v k="$1" '$1 == k { print $2; exit }' "$2"; }
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+source "$here/startup_common.sh"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b != "" && b > 0) printf "%.3f", a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { if (k) printf "%.1f", k / 1024 }'; }
 

@@ -46,28 +46,17 @@ if [ "$scenario" = nodisplay ]; then
 fi
 
 # ---- Outer part: run this script again inside its own X server ----------------------------
-if [ -z "${DEMO_E2E_INNER:-}" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    # Parallel test runs may race for a display number; retry when the server never started.
+source "$(dirname "$0")/../../scripts/own_xvfb.sh"
+if [ -z "${XVFB_INNER:-}" ]; then
     # Full screen on a white root: any part of the screen the window leaves shows white.
-    root=""
-    case "$scenario" in fullscreen | clickyes) root="-wr" ;; esac
-    for attempt in 1 2 3; do
-        DEMO_E2E_INNER=1 DEMO_E2E_WORK="$work" \
-            xvfb-run -a -s "-screen 0 ${screen_w}x${screen_h}x24 -noreset $root" bash "$0" "$@"
-        rc=$?
-        [ -e "$work/started" ] && exit "$rc"
-        say "X server did not start (attempt $attempt)"
-        sleep 1
-    done
-    say "FAIL: no X server"
-    exit 1
+    XVFB_SERVER_ARGS=""
+    case "$scenario" in fullscreen | clickyes) XVFB_SERVER_ARGS="-wr" ;; esac
+    XVFB_SCREEN="${screen_w}x${screen_h}x24" XVFB_SAY="[$scenario] " run_in_own_xvfb "$0" "$@"
 fi
 
 # ---- Inner part: inside Xvfb --------------------------------------------------------------
-work=$DEMO_E2E_WORK
-touch "$work/started"
+work=$XVFB_WORK
+enter_own_xvfb
 run="$work/run"
 mkdir -p "$run"
 case "$scenario" in
@@ -76,7 +65,6 @@ nolily) cp "$assets"/* "$run"/ && rm -f "$run/giglio.tga" ;;
 *) cp "$assets"/* "$run"/ ;;
 esac
 
-export SDL_VIDEODRIVER=x11
 frames="$work/frames.txt"
 preload=()
 if [ -n "${DEMO_FRAME_LOG_LIB:-}" ]; then
@@ -106,10 +94,6 @@ wait_until() {
     return 1
 }
 
-# The id of the top-level window with exactly this name, or nothing.
-window_named() {
-    xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}' | head -n 1
-}
 box_shown() { box=$(window_named "Video!"); [ -n "$box" ]; }
 main_shown() { main=$(window_named "$title"); [ -n "$main" ]; }
 program_ended() { ! kill -0 "$pid" 2>/dev/null; }

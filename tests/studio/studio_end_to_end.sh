@@ -31,31 +31,18 @@ title="Tree studio"
 say() { echo "[$scenario] $*"; }
 
 # ---- Outer part: run this script again inside its own X server ----------------------------
-if [ -z "${STUDIO_E2E_INNER:-}" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    for attempt in 1 2 3; do
-        STUDIO_E2E_INNER=1 STUDIO_E2E_WORK="$work" \
-            xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
-        rc=$?
-        [ -e "$work/started" ] && exit "$rc"
-        say "X server did not start (attempt $attempt)"
-        sleep 1
-    done
-    say "FAIL: no X server"
-    exit 1
-fi
+source "$(dirname "$0")/../../scripts/own_xvfb.sh"
+[ -n "${XVFB_INNER:-}" ] || XVFB_SAY="[$scenario] " run_in_own_xvfb "$0" "$@"
 
 # ---- Inner part: inside Xvfb --------------------------------------------------------------
-work=$STUDIO_E2E_WORK
-touch "$work/started"
+work=$XVFB_WORK
+enter_own_xvfb
 run="$work/run"
 mkdir -p "$run" "$work/empty"
 log="$work/out.txt"
 options=(--assets "$assets" --report)
 [ "$scenario" = noimages ] && options=(--assets "$work/empty" --buttons "$work/empty" --report)
 
-export SDL_VIDEODRIVER=x11
 (cd "$run" && exec "$program" "${options[@]}" >"$log" 2>"$work/err.txt") &
 pid=$!
 trap 'kill "$pid" 2>/dev/null' EXIT
