@@ -1,7 +1,8 @@
 // The wind over every level the studio draws and over its forest, on llvmpipe at 800 by
 // 600: each level and the forest move from one moment to the next while it blows and are
 // exactly the still picture at rest and once it stops; the impostor leans with the wind
-// about its foot; a level is skinned at most once a frame, and only when a tree takes it.
+// about its foot, a placed one about its own; a level is skinned at most once a frame, and
+// only when a tree takes it.
 #include "SceneFolder.h"
 #include "StudioForest.h"
 #include "StudioLod.h"
@@ -239,6 +240,46 @@ TEST_F(StudioLevelWindTest, TheImpostorLeansWithTheWindAboutItsFoot) {
         EXPECT_LE(std::abs(gust.Bottom - still.Bottom), 1);
         std::printf("wind %d: the top moved %.1f pixels with it, the foot %.2f\n", c.Direction,
                     topMove * c.Sign, gust.FootX - still.FootX);
+    }
+}
+
+// A placed impostor leans in its own frame: about its own foot, with the wind turned by
+// its yaw, as its placement's meshes would.
+TEST_F(StudioLevelWindTest, AForestsImpostorLeansAboutItsOwnFoot) {
+    const TreeSettings settings = PresetSettings(1, 3);
+    ASSERT_EQ(BuildTreeLods(CaptureTreeMeshes(settings), settings.Seed, Lods[0]), "");
+    SetKey['Z'] = KEY_DOWN; // the forest's nearer view
+    const TreeLods none;
+    DrawForestFrame({}, {&none, nullptr, nullptr, nullptr}, kImpostorLevel);
+    const Picture ground = Pixels();
+    const double height = Lods[0].Height;
+    const treekit::ForestPlacement cases[] = {{30.0f, 50.0f, 1.0f, 1.5f, 0},
+                                              {-40.0f, 30.0f, 4.0f, 1.2f, 0}};
+    for (const treekit::ForestPlacement& p : cases) {
+        SCOPED_TRACE(p.X);
+        const std::vector<treekit::ForestPlacement> one = {p};
+        auto frame = [&](const WindSettings& wind, double seconds) {
+            EXPECT_EQ(PoseTreeWind(Winds[0], wind, Lods[0].Chain[0], seconds), "");
+            DrawForestFrame(one, {&Lods[0], nullptr, nullptr, nullptr}, kImpostorLevel,
+                            {&Winds[0], nullptr, nullptr, nullptr});
+            return Pixels();
+        };
+        const Outline still = OutlineOf(frame(WindSettings{}, 0.0), ground);
+        ASSERT_GT(still.Top - still.Bottom, 20);
+        const Outline gust = OutlineOf(frame(Blowing(0, kWindStrengthSteps), kGustSeconds), ground);
+        // Where the tree's own +X goes on screen, at its top.
+        auto screenX = [&](double x) {
+            const double top = height * p.Scale;
+            return ScreenX(p.X + x * std::cos(p.Yaw), top, p.Z - x * std::sin(p.Yaw));
+        };
+        const double along = screenX(1.0) > screenX(0.0) ? 1.0 : -1.0;
+        EXPECT_GT((gust.TopX - still.TopX) * along, kMinLean);
+        EXPECT_LE(std::abs(gust.FootX - still.FootX), kMaxFootShift);
+        EXPECT_LE(std::abs(gust.Bottom - still.Bottom), 1);
+        std::printf("placed at %.0f, %.0f, %d pixels tall: the top moved %.1f pixels with the "
+                    "wind, the foot %.2f\n",
+                    p.X, p.Z, still.Top - still.Bottom, (gust.TopX - still.TopX) * along,
+                    gust.FootX - still.FootX);
     }
 }
 
