@@ -89,7 +89,9 @@ struct Studio {
     std::array<std::optional<TreeSettings>, kForestKinds> KindShown;
     TreeBuilder KindBuilder;
     WindSettings Wind;
-    LiveWind Live;
+    WindClock Clock;
+    // The wind over each kind's levels (index 0: the shown tree's, in both views).
+    std::array<LiveWind, kForestKinds> Winds;
     std::vector<Action> Pending; // actions of this frame's input, in order
     std::array<std::string, kStatusParts> Status;
     std::string Message;   // the news part's message, until the next tree is on screen
@@ -218,7 +220,7 @@ void TakeBuild(Studio& s, BuiltTree&& built) {
     const double uploadStart = static_cast<double>(GetTickCount());
     UploadLevelZero(built.Meshes, s.Lods);
     s.LodsBuilt = false;
-    ForgetTree(s.Live);
+    ForgetTree(s.Winds[0]);
     const double uploadMs = static_cast<double>(GetTickCount()) - uploadStart;
     s.Shown = built.Settings;
     s.ShownMeshes = std::move(built.Meshes);
@@ -257,6 +259,9 @@ void TakeKind(Studio& s, const std::array<TreeSettings, kForestKinds>& wanted, B
     for (int k = 1; k < kForestKinds; ++k) {
         if (!(wanted[k] == built.Settings)) continue;
         s.KindShown[k] = built.Settings;
+        ForgetTree(s.Winds[k]);
+        // Each kind flutters with its own seed, as the exported forest's kinds do.
+        s.Winds[k].Seed = built.Settings.Seed;
         std::string error = built.Error;
         if (error.empty())
             error = BuildTreeLods(built.Meshes, built.Settings.Seed, s.Kinds[k]);
@@ -277,6 +282,7 @@ bool StepLevels(Studio& s, bool treeStepped) {
     if (s.LodsBuilt || s.Lods.Empty() || treeStepped || (s.Choice == 0 && !s.Forest)) return false;
     const std::string error = BuildTreeLods(s.ShownMeshes, s.Shown.Seed, s.Lods);
     if (!error.empty()) s.Message = error;
+    ForgetTree(s.Winds[0]);
     s.LodsBuilt = true;
     return true;
 }
@@ -302,11 +308,11 @@ void DrawTrees(Studio& s) {
     if (s.Forest) {
         PlaceTrees(s);
         counts = DrawForestFrame(s.Placements, {&s.Lods, &s.Kinds[1], &s.Kinds[2], &s.Kinds[3]},
-                                 s.Choice);
+                                 s.Choice, {&s.Winds[0], &s.Winds[1], &s.Winds[2], &s.Winds[3]});
         text = "forest " + LevelChoiceText(s.Choice);
         if (s.Choice == kByDistance) text += " " + ForestLevelsText(counts);
     } else {
-        counts = DrawTreeFrame(s.Lods, s.Choice);
+        counts = DrawTreeFrame(s.Lods, s.Choice, &s.Winds[0]);
         text = LevelChoiceText(s.Choice);
         for (int level = 0; s.Choice == kByDistance && level < kByDistance; ++level)
             if (counts.Trees[level] > 0) text += ": " + LevelChoiceText(level);
@@ -318,12 +324,18 @@ void DrawTrees(Studio& s) {
     s.Status[kPartCounts] = text;
 }
 
-// The wind plays on the shown tree's level 0, which the forest's first kind draws too.
-void BlowOnLevelZero(Studio& s) {
-    if (s.Lods.Meshes.empty()) return;
-    const std::string windError =
-        BlowWind(s.Live, s.Wind, s.ShownMeshes, s.Lods.Meshes[0], GetTickCount() / kMsPerSecond);
-    if (!windError.empty()) s.Message = windError;
+// The frame's pose of every tree the frame draws: the shown tree, and in the forest its
+// other kinds, all on one clock. The drawing skins the levels it takes.
+void PoseWinds(Studio& s) {
+    const double seconds = WindSeconds(s.Clock, s.Wind, GetTickCount() / kMsPerSecond);
+    for (int k = 0; k < (s.Forest ? kForestKinds : 1); ++k) {
+        const TreeLods& lods = k == 0 ? s.Lods : s.Kinds[static_cast<std::size_t>(k)];
+        if (lods.Chain.empty()) continue;
+        const std::string error =
+            PoseTreeWind(s.Winds[static_cast<std::size_t>(k)], s.Wind, lods.Chain[0], seconds);
+        if (!error.empty())
+            s.Message = (k ? "forest kind " + std::to_string(k) + ": " : "") + error;
+    }
 }
 
 void ReportButtons(const Studio& s) {
@@ -383,7 +395,7 @@ int main(int argc, char** argv) {
         StepKinds(s, treeStepped);
         if (s.Builder.Busy())
             s.BuildText = "building... " + std::to_string(s.Builder.BusySeconds()) + " s";
-        BlowOnLevelZero(s);
+        PoseWinds(s);
         DrawTrees(s);
         s.Status[kPartNews] = s.Message.empty() ? s.BuildText : s.Message;
         ShowStatus(s);

@@ -80,7 +80,8 @@ std::string ForestLevelsText(const ForestCounts& counts) {
 }
 
 ForestCounts DrawForestFrame(const std::vector<treekit::ForestPlacement>& placements,
-                             const std::array<const TreeLods*, kForestKinds>& kinds, int choice) {
+                             const std::array<const TreeLods*, kForestKinds>& kinds, int choice,
+                             const std::array<LiveWind*, kForestKinds>& winds) {
     BeginStudioFrame(kForestCamera);
     DrawForestGround();
     ForestCounts counts;
@@ -95,7 +96,11 @@ ForestCounts DrawForestFrame(const std::vector<treekit::ForestPlacement>& placem
     glEnable(GL_NORMALIZE);
     for (const treekit::ForestPlacement& p : placements) {
         const TreeLods* lods = kinds[static_cast<std::size_t>(p.Kind)];
-        if (!lods || lods->Empty()) lods = kinds[0];
+        LiveWind* wind = winds[static_cast<std::size_t>(p.Kind)];
+        if (!lods || lods->Empty()) {
+            lods = kinds[0];
+            wind = winds[0];
+        }
         const float middle = lods->Height * p.Scale / 2.0f;
         const int level =
             PickLevel(*lods, choice, EyeDistance(modelview, p.X, middle, p.Z), p.Scale, view);
@@ -103,7 +108,7 @@ ForestCounts DrawForestFrame(const std::vector<treekit::ForestPlacement>& placem
         glTranslatef(p.X, 0.0f, p.Z);
         glRotatef(p.Yaw * kDegreesPerRadian, 0.0f, 1.0f, 0.0f);
         glScalef(p.Scale, p.Scale, p.Scale);
-        const LevelDrawn drawn = DrawTreeLevel(*lods, level);
+        const LevelDrawn drawn = DrawTreeLevel(*lods, level, wind);
         counts.Triangles += drawn.Triangles;
         counts.Points += drawn.Points;
         ++counts.Trees[static_cast<std::size_t>(level)];
@@ -113,7 +118,7 @@ ForestCounts DrawForestFrame(const std::vector<treekit::ForestPlacement>& placem
     return counts;
 }
 
-ForestCounts DrawTreeFrame(const TreeLods& lods, int choice) {
+ForestCounts DrawTreeFrame(const TreeLods& lods, int choice, LiveWind* wind) {
     BeginStudioFrame(StudioCamera{});
     DrawGround();
     ForestCounts counts;
@@ -125,7 +130,7 @@ ForestCounts DrawTreeFrame(const TreeLods& lods, int choice) {
     const treekit::LodView view{kFieldOfView, static_cast<int>(viewport[3])};
     const int level =
         PickLevel(lods, choice, EyeDistance(modelview, 0.0f, lods.Height / 2.0f, 0.0f), 1.0f, view);
-    const LevelDrawn drawn = DrawTreeLevel(lods, level);
+    const LevelDrawn drawn = DrawTreeLevel(lods, level, wind);
     counts.Triangles = drawn.Triangles;
     counts.Points = drawn.Points;
     ++counts.Trees[static_cast<std::size_t>(level)];

@@ -36,11 +36,15 @@ std::string ForestLevelsText(const ForestCounts& counts);
 // One forest frame: the studio's camera farther back, the larger ground, then each
 // placement with its kind's levels (a kind without levels is drawn as kind 0; nothing is
 // drawn while kind 0 has none), at level `choice` (kByDistance: chosen from its distance).
+// With the kinds' winds (posed for this frame), the trees of a kind sway alike: each of
+// its levels some tree takes is skinned once, and each impostor turned in its own place.
 ForestCounts DrawForestFrame(const std::vector<vistral::treekit::ForestPlacement>& placements,
-                             const std::array<const TreeLods*, kForestKinds>& kinds, int choice);
+                             const std::array<const TreeLods*, kForestKinds>& kinds, int choice,
+                             const std::array<LiveWind*, kForestKinds>& winds = {});
 
 // One tree in the middle of the demo's ground, as DrawStudioFrame shows it, at level
-// `choice` (kByDistance: chosen from its distance to the eye).
-ForestCounts DrawTreeFrame(const TreeLods& lods, int choice);
+// `choice` (kByDistance: chosen from its distance to the eye), in `wind` when given (the
+// tree's, posed for this frame).
+ForestCounts DrawTreeFrame(const TreeLods& lods, int choice, LiveWind* wind = nullptr);
 
 } // namespace studio

@@ -1,6 +1,8 @@
 // Building, uploading and drawing a tree's levels in the studio.
 #include "StudioLod.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <array>
 
@@ -45,9 +47,8 @@ int NextLevelChoice(int choice) {
 std::string BuildTreeLods(const capture::CaptureResult& tree, std::uint64_t seed, TreeLods& out) {
     ReleaseTreeLods(out);
     const capture::CaptureResult full = WithTextureImages(tree);
-    const std::vector<capture::CaptureResult> chain =
-        treekit::BuildLodChain(full, ChainRatios(), seed);
-    for (const capture::CaptureResult& level : chain) {
+    out.Chain = treekit::BuildLodChain(full, ChainRatios(), seed);
+    for (const capture::CaptureResult& level : out.Chain) {
         out.Meshes.push_back(UploadMeshes(level));
         out.Triangles.push_back(level.Triangles);
     }
@@ -65,6 +66,7 @@ std::string BuildTreeLods(const capture::CaptureResult& tree, std::uint64_t seed
 void UploadLevelZero(const capture::CaptureResult& tree, TreeLods& out) {
     ReleaseTreeLods(out);
     out.Meshes.push_back(UploadMeshes(tree));
+    out.Chain.push_back(tree);
     out.Triangles.push_back(tree.Triangles);
     out.Height = treekit::MeasureBounds(tree).Height();
 }
@@ -84,14 +86,24 @@ int PickLevel(const TreeLods& lods, int choice, float distance, float scale,
     return treekit::ChooseLodLevel(distance, lods.Height * scale, count, view);
 }
 
-LevelDrawn DrawTreeLevel(const TreeLods& lods, int level) {
+LevelDrawn DrawTreeLevel(const TreeLods& lods, int level, LiveWind* wind) {
     LevelDrawn drawn;
     if (level < 0 || level >= lods.LevelCount()) return drawn;
-    if (level < static_cast<int>(lods.Meshes.size()))
-        DrawMeshes(lods.Meshes[static_cast<std::size_t>(level)]);
-    else
+    const auto at = static_cast<std::size_t>(level);
+    if (at < lods.Meshes.size()) {
+        if (wind && at < lods.Chain.size()) SwayLevel(*wind, at, lods.Chain[at], lods.Meshes[at]);
+        DrawMeshes(lods.Meshes[at]);
+    } else {
+        std::array<float, 16> turn;
+        const bool turned = wind && WholeTreeTurn(*wind, turn);
+        if (turned) {
+            glPushMatrix();
+            glMultMatrixf(turn.data());
+        }
         drawn.Points = treekit::DrawImpostorDrawable(lods.Impostor);
-    drawn.Triangles = lods.Triangles[static_cast<std::size_t>(level)];
+        if (turned) glPopMatrix();
+    }
+    drawn.Triangles = lods.Triangles[at];
     return drawn;
 }
 

@@ -2,6 +2,7 @@
 // the impostor as its baked points, and which of them a tree gets.
 #pragma once
 
+#include "StudioWind.h"
 #include "TreeMeshes.h"
 
 #include "vistral/Capture.h"
@@ -28,7 +29,9 @@ int NextLevelChoice(int choice);
 
 // One tree's levels, uploaded in the current context.
 struct TreeLods {
-    std::vector<std::vector<GpuMesh>> Meshes;    // levels 0 .. kImpostorLevel - 1
+    std::vector<std::vector<GpuMesh>> Meshes; // levels 0 .. kImpostorLevel - 1
+    // The captures the levels were uploaded from, level 0 first: what the wind skins.
+    std::vector<vistral::capture::CaptureResult> Chain;
     vistral::treekit::ImpostorDrawable Impostor; // empty when the bake failed
     // Per level, the impostor's last when baked: its triangles (none for the impostor,
     // which draws points).
@@ -59,7 +62,9 @@ struct LevelDrawn {
     std::uint64_t Triangles = 0;
     std::uint64_t Points = 0; // the impostor's
 };
-// Draws level `level` at the current modelview.
-LevelDrawn DrawTreeLevel(const TreeLods& lods, int level);
+// Draws level `level` at the current modelview, in the wind when `wind` (the tree's, posed
+// for this frame) is given: a mesh level skinned first (once per pose), the impostor
+// turned in one piece about the tree's foot.
+LevelDrawn DrawTreeLevel(const TreeLods& lods, int level, LiveWind* wind = nullptr);
 
 } // namespace studio

@@ -16,7 +16,9 @@
 #   forest   the forest key: 100 trees of 4 kinds at LOD0, then by distance (several
 #            levels at once, fewer triangles), at most one build started per frame
 #   wind     W, the direction and strength keys: the tree stays still while the wind is
-#            off and moves from frame to frame while it blows
+#            off and moves from frame to frame while it blows; then the same at the
+#            impostor level and in the forest by distance, each back to its still picture
+#            once the wind stops
 # The saved .glb of the buttons and keys runs is copied to KEEP_DIR for the validator.
 # SHOT_OUT, if given, receives a screenshot (PNG) of the window with its first tree.
 # Waits below are hang guards, never speed checks.
@@ -94,6 +96,7 @@ status_shows() {
     [ "$(status_count)" -gt "$1" ] && grep '^STATUS' "$log" | tail -n +$(($1 + 1)) | grep -qF -- "$2"
 }
 picture_changed() { [ "$(tree_digest)" != "$1" ]; }
+picture_is() { [ "$(tree_digest)" = "$1" ]; }
 
 # Does one step: act ($1: "click NAME" or "key KEYSYM"), then expect the status text $2,
 # and a changed picture when $3 is "tree".
@@ -166,6 +169,25 @@ run_controls() {
     grep -q "Meshes:" "$work/assimp.txt" || fail "assimp found no meshes in $file"
     mkdir -p "$keep" && cp "$run/$file" "$keep/$how-$file"
     say "$file read by assimp"
+}
+
+# What is on screen ($1 names it) stays while the wind is off, moves from look to look
+# while it blows, and is back exactly once it stops. The wind blows to 345 at 0.5.
+sways_and_rests() {
+    local what=$1 still now look
+    still=$(tree_digest)
+    sleep 1
+    picture_is "$still" || fail "$what moves with the wind off"
+    step "key w" "wind on  dir 345  str 0.5"
+    for look in 1 2 3; do
+        now=$(tree_digest)
+        wait_until 30 picture_changed "$now" || fail "$what stands still in the wind (look $look)"
+    done
+    step "key w" "wind off  dir 345  str 0.5"
+    wait_until 30 picture_is "$still" || fail "the wind off did not put back $what"
+    sleep 1
+    picture_is "$still" || fail "$what moves after the wind was turned off"
+    say "$what moves in the wind and is back at rest once it stops"
 }
 
 # The triangles the counts part of the last status line says were drawn.
@@ -303,6 +325,15 @@ wind)
     sleep 1
     [ "$(tree_digest)" = "$still" ] || fail "the tree moves after the wind was turned off"
     say "the still tree is back and stays"
+    # The impostor leans in one piece; its levels are built once LOD1 is asked for.
+    for level in LOD1 LOD2 impostor; do step "key d" "| $level  " tree; done
+    sways_and_rests "the impostor"
+    # The forest by distance, once all its kinds are built.
+    step "key d" "| by distance"
+    step "key g" "| forest by distance " tree
+    wait_until 240 grep -q '^KIND 3 ' "$log" || fail "the forest's kinds were never built (last: $(last_status))"
+    sleep 1 # the frame after the last kind's build shows it
+    sways_and_rests "the forest"
     xdotool key Escape
     expect_exit "Escape"
     ;;
