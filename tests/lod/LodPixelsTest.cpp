@@ -27,12 +27,13 @@ constexpr double kLevelTwoLimit[] = {0.30, 0.30, 0.30, 0.30};
 // The impostor as viewers draw it (its points) at its switch distance, some 60 pixels
 // tall. The whole tree itself, drawn 1 % further away, already differs in up to about
 // 5 % of its pixels there (printed as "floor"): every pixel shows one leaf or twig, and
-// which one changes with any sub-pixel move. Halfway between two views the points
-// reach about twice that.
-constexpr double kImpostorPixelLimit = 0.12;
+// which one changes with any sub-pixel move. The points stay within about 1.5 points of
+// that, worst halfway between two views, where some of what the eye sees neither view
+// saw.
+constexpr double kImpostorPixelLimit = 0.065;
 // At twice that distance (some 30 pixels tall), with points half as dense.
 constexpr float kFurther = 2.0f;
-constexpr double kFurtherPixelLimit = 0.15;
+constexpr double kFurtherPixelLimit = 0.10;
 // The impostor against the whole tree: its box within kBoxSlack pixels, its covered
 // pixels within [kCoverMin, kCoverMax] of the tree's (the crossed quads beside the one
 // facing the viewer add some), its mean colour within kColourSlack of 255.
