@@ -27,12 +27,16 @@ constexpr double kLevelTwoLimit[] = {0.30, 0.30, 0.30, 0.30};
 // The impostor as viewers draw it (its points) at its switch distance, some 60 pixels
 // tall. The whole tree itself, drawn 1 % further away, already differs in up to about
 // 5 % of its pixels there (printed as "floor"): every pixel shows one leaf or twig, and
-// which one changes with any sub-pixel move. Halfway between two views the points
-// reach about twice that.
-constexpr double kImpostorPixelLimit = 0.12;
+// which one changes with any sub-pixel move. The points stay within about 1.5 points of
+// that, worst halfway between two views, where some of what the eye sees neither view
+// saw.
+constexpr double kImpostorPixelLimit = 0.065;
+// From a baked direction the eye sees what that view saw: the points stay within about
+// one point of the floor there.
+constexpr double kBakedViewPixelLimit = 0.045;
 // At twice that distance (some 30 pixels tall), with points half as dense.
 constexpr float kFurther = 2.0f;
-constexpr double kFurtherPixelLimit = 0.15;
+constexpr double kFurtherPixelLimit = 0.10;
 // The impostor against the whole tree: its box within kBoxSlack pixels, its covered
 // pixels within [kCoverMin, kCoverMax] of the tree's (the crossed quads beside the one
 // facing the viewer add some), its mean colour within kColourSlack of 255.
@@ -117,9 +121,10 @@ TEST_F(LodPixels, ImpostorAtItsSwitchDistanceLooksLikeTheWholeTree) {
         const float d = treekit::LodSwitchDistance(treekit::kMaxLodLevels - 1,
                                                    treekit::MeasureBounds(tree).Height());
         for (const ImpostorDrawing& drawing : kImpostorDrawings) {
-            double worst = 0.0, worstFloor = 0.0;
+            double worst = 0.0, worstFloor = 0.0, worstBaked = 0.0;
             for (int v = 0; v < 2 * treekit::kImpostorViews; ++v) {
                 const float yaw = 0.5f * v * kViewStep;
+                const bool baked = v % 2 == 0;
                 const auto lod0 = lodtest::DrawAt(whole, tree, d, yaw);
                 const auto turned = lodtest::DrawAt(whole, tree, d, yaw + kQuarterTurn);
                 const auto further = lodtest::DrawAt(whole, tree, d * kFloorDistance, yaw);
@@ -139,6 +144,7 @@ TEST_F(LodPixels, ImpostorAtItsSwitchDistanceLooksLikeTheWholeTree) {
                             100.0 * diff.Share(), 100.0 * wrong.Share(), 100.0 * floor.Share(),
                             a.Covered, b.Covered);
                 worst = std::max(worst, diff.Share());
+                if (baked) worstBaked = std::max(worstBaked, diff.Share());
                 worstFloor = std::max(worstFloor, floor.Share());
                 const std::string where = std::string(drawing.Name) + " tree " + std::to_string(t) +
                                           " yaw " + std::to_string(yaw);
@@ -155,10 +161,14 @@ TEST_F(LodPixels, ImpostorAtItsSwitchDistanceLooksLikeTheWholeTree) {
                 EXPECT_LT(diff.Share(), wrong.Share()) << where;
                 if (drawing.Points) {
                     EXPECT_LE(diff.Share(), kImpostorPixelLimit) << where;
+                    if (baked) {
+                        EXPECT_LE(diff.Share(), kBakedViewPixelLimit) << where;
+                    }
                 }
             }
-            std::printf("%s tree %zu: worst %.2f %% (floor %.2f %%)\n", drawing.Name, t,
-                        100.0 * worst, 100.0 * worstFloor);
+            std::printf("%s tree %zu: worst %.2f %%, from the baked views %.2f %% (floor %.2f "
+                        "%%)\n",
+                        drawing.Name, t, 100.0 * worst, 100.0 * worstBaked, 100.0 * worstFloor);
         }
         // Further away the points thin out with the tree's size on screen.
         double worst = 0.0, worstFloor = 0.0;

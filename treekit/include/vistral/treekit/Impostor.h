@@ -53,18 +53,24 @@ bool BakeImpostor(const capture::CaptureResult& tree, const ImpostorOptions& opt
                   std::string& error);
 
 // The impostor as a real-time viewer draws it: every view's drawn texels, sampled about
-// a pixel apart at the switch distance, stand as points at their baked depth in their
-// baked colours, and the two views around the eye's direction are drawn. A quad facing
+// half a pixel apart at the switch distance, stand as points at their baked depth in the
+// colours of the texels around them, and the views around the eye's direction are drawn:
+// the nearer one whole, the other fading in towards halfway between them. A quad facing
 // the viewer would show one view flat, a tree turned up to half a step (22.5 degrees)
 // from the one seen; the points keep the crown's depth, so its leaves move across the
 // screen as the viewer walks round it, and each view fills what the other hides.
 // Sets of points per view, each with twice the spacing of the one before (for trees
 // further away than the switch distance).
 constexpr int kImpostorPointSets = 4;
+// Each set's points of a view split into this many even shares, for fading between views.
+constexpr int kImpostorFadeSteps = 16;
+constexpr int kImpostorListCount = kImpostorPointSets * kImpostorViews * kImpostorFadeSteps;
 
 struct ImpostorDrawable {
-    GLuint Points = 0; // first of kImpostorPointSets x kImpostorViews display lists
-    std::array<std::array<std::uint64_t, kImpostorViews>, kImpostorPointSets> PointCount{};
+    GLuint Points = 0; // first of kImpostorListCount display lists (set, view, fade step)
+    std::array<std::array<std::array<std::uint64_t, kImpostorFadeSteps>, kImpostorViews>,
+               kImpostorPointSets>
+        PointCount{};
     float Spacing = 0.0f; // between neighbouring points of the finest set, world units
     float Size = 0.0f;
     float AxisX = 0.0f;
