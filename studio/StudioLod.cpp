@@ -96,11 +96,14 @@ LevelDrawn DrawTreeLevel(const TreeLods& lods, int level, LiveWind* wind) {
     } else {
         std::array<float, 16> turn;
         const bool turned = wind && WholeTreeTurn(*wind, turn);
+        // The views are those of the tree standing: the lean only moves their points.
+        GLfloat standing[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, standing);
         if (turned) {
             glPushMatrix();
             glMultMatrixf(turn.data());
         }
-        drawn.Points = treekit::DrawImpostorDrawable(lods.Impostor);
+        drawn.Points = treekit::DrawImpostorDrawable(lods.Impostor, standing);
         if (turned) glPopMatrix();
     }
     drawn.Triangles = lods.Triangles[at];

@@ -38,13 +38,15 @@ constexpr double kLaterSeconds = 2.0;
 constexpr std::size_t kMinMoved = 100;
 // A channel further than this from the ground's picture is the tree's.
 constexpr int kChannelSlack = 24;
-// The impostor's top must move at least this many pixels, its foot at most the other.
+// The impostor's top must move at least this many pixels; its foot, the tree's pixels
+// within kFootReach pixels of where the trunk meets the ground, at most kMaxFootShift (in
+// mean column). The lowest rows of the picture are no measure of the foot: seen from
+// above, the near side of the crown can reach lower on the screen than the trunk's foot.
 constexpr double kMinLean = 2.0;
+constexpr int kFootReach = 4;
 constexpr double kMaxFootShift = 1.0;
-// The top: the highest rows of the tree, this share of its height; the foot: its lowest
-// rows, few enough that a lean moves them less than a pixel.
+// The top: the highest rows of the tree, this share of its height.
 constexpr double kTopShare = 0.15;
-constexpr int kFootRows = 5;
 
 using Picture = std::vector<std::uint8_t>;
 
@@ -65,12 +67,11 @@ WindSettings Blowing(int direction, int strength) {
 }
 
 // Where the tree stands in a picture, against the picture of the ground alone: its
-// lowest and highest rows (row 0 at the bottom) and the mean column of its top and foot.
+// lowest and highest rows (row 0 at the bottom) and the mean column of its top.
 struct Outline {
     int Bottom = -1;
     int Top = -1;
     double TopX = 0.0;
-    double FootX = 0.0;
 };
 
 Outline OutlineOf(const Picture& picture, const Picture& ground) {
@@ -101,12 +102,11 @@ Outline OutlineOf(const Picture& picture, const Picture& ground) {
         return n ? sum / n : 0.0;
     };
     o.TopX = meanX(o.Top - band, o.Top);
-    o.FootX = meanX(o.Bottom, o.Bottom + kFootRows - 1);
     return o;
 }
 
-// The window column of a point of the world in the last frame's camera.
-double ScreenX(double x, double y, double z) {
+// The window column and row of a point of the world in the last frame's camera.
+std::array<double, 2> ScreenPoint(double x, double y, double z) {
     GLdouble m[16], p[16];
     GLint viewport[4];
     glGetDoublev(GL_MODELVIEW_MATRIX, m);
@@ -117,7 +117,32 @@ double ScreenX(double x, double y, double z) {
         eye[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
     for (int r = 0; r < 4; ++r)
         clip[r] = p[r] * eye[0] + p[4 + r] * eye[1] + p[8 + r] * eye[2] + p[12 + r] * eye[3];
-    return viewport[0] + (clip[0] / clip[3] + 1.0) / 2.0 * viewport[2];
+    return {viewport[0] + (clip[0] / clip[3] + 1.0) / 2.0 * viewport[2],
+            viewport[1] + (clip[1] / clip[3] + 1.0) / 2.0 * viewport[3]};
+}
+
+double ScreenX(double x, double y, double z) {
+    return ScreenPoint(x, y, z)[0];
+}
+
+// The mean column of the tree's pixels within kFootReach of a window point (the point's
+// own column when there are none).
+double FootColumn(const Picture& picture, const Picture& ground, const std::array<double, 2>& at) {
+    const int cx = static_cast<int>(std::lround(at[0])), cy = static_cast<int>(std::lround(at[1]));
+    double sum = 0.0;
+    int n = 0;
+    for (int y = std::max(0, cy - kFootReach); y <= std::min(kHeight - 1, cy + kFootReach); ++y)
+        for (int x = std::max(0, cx - kFootReach); x <= std::min(kWidth - 1, cx + kFootReach);
+             ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(picture[i + c]) - int(ground[i + c])) > kChannelSlack) {
+                    sum += x;
+                    ++n;
+                    break;
+                }
+        }
+    return n ? sum / n : at[0];
 }
 
 class StudioLevelWindTest : public GlTest {
@@ -219,8 +244,10 @@ TEST_F(StudioLevelWindTest, TheImpostorLeansWithTheWindAboutItsFoot) {
     SetKey['Z'] = KEY_DOWN;
     DrawStudioFrame({});
     const Picture ground = Pixels();
-    const Outline still = OutlineOf(TreeFrame(kImpostorLevel, WindSettings{}, 0.0), ground);
+    const Picture stillPicture = TreeFrame(kImpostorLevel, WindSettings{}, 0.0);
+    const Outline still = OutlineOf(stillPicture, ground);
     ASSERT_GT(still.Top - still.Bottom, 100);
+    const std::array<double, 2> foot = ScreenPoint(0.0, 0.0, 0.0);
     // Where the wind's +X goes on screen, a tree's height up.
     const double height = Lods[0].Height;
     const double rightward = ScreenX(1.0, height, 0.0) - ScreenX(0.0, height, 0.0);
@@ -231,16 +258,53 @@ TEST_F(StudioLevelWindTest, TheImpostorLeansWithTheWindAboutItsFoot) {
     } cases[] = {{0, 1.0}, {180, -1.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Direction);
-        const Outline gust = OutlineOf(
-            TreeFrame(kImpostorLevel, Blowing(c.Direction, kWindStrengthSteps), kGustSeconds),
-            ground);
+        const Picture gustPicture =
+            TreeFrame(kImpostorLevel, Blowing(c.Direction, kWindStrengthSteps), kGustSeconds);
+        const Outline gust = OutlineOf(gustPicture, ground);
         const double topMove = (gust.TopX - still.TopX) * (rightward > 0 ? 1.0 : -1.0);
+        const double footMove =
+            FootColumn(gustPicture, ground, foot) - FootColumn(stillPicture, ground, foot);
         EXPECT_GT(topMove * c.Sign, kMinLean);
-        EXPECT_LE(std::abs(gust.FootX - still.FootX), kMaxFootShift);
-        EXPECT_LE(std::abs(gust.Bottom - still.Bottom), 1);
+        EXPECT_LE(std::abs(footMove), kMaxFootShift);
         std::printf("wind %d: the top moved %.1f pixels with it, the foot %.2f\n", c.Direction,
-                    topMove * c.Sign, gust.FootX - still.FootX);
+                    topMove * c.Sign, footMove);
     }
+}
+
+// The whole tree's turn, as the impostor is drawn with it, keeps the trunk's foot where it
+// stands and takes a point above it with the wind.
+TEST_F(StudioLevelWindTest, TheWholeTreeTurnPivotsOnTheTrunksFoot) {
+    const TreeSettings settings = PresetSettings(1, 3);
+    ASSERT_EQ(BuildTreeLods(CaptureTreeMeshes(settings), settings.Seed, Lods[0]), "");
+    const struct {
+        int Direction;
+        double X, Z; // where the wind blows to
+    } cases[] = {{0, 1.0, 0.0}, {90, 0.0, -1.0}, {180, -1.0, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Direction);
+        ASSERT_EQ(PoseTreeWind(Winds[0], Blowing(c.Direction, kWindStrengthSteps), Lods[0].Chain[0],
+                               kGustSeconds),
+                  "");
+        std::array<float, 16> turn;
+        ASSERT_TRUE(WholeTreeTurn(Winds[0], turn));
+        const auto& base = Winds[0].Bones.Joints.at(0).World;
+        auto moved = [&](double x, double y, double z) {
+            std::array<double, 3> out{};
+            for (int r = 0; r < 3; ++r)
+                out[r] = turn[r] * x + turn[4 + r] * y + turn[8 + r] * z + turn[12 + r];
+            return out;
+        };
+        const auto foot = moved(base[12], base[13], base[14]);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_NEAR(foot[r], base[12 + r], 1e-4) << r;
+        const double up = Lods[0].Height;
+        const auto top = moved(base[12], base[13] + up, base[14]);
+        const double along = (top[0] - base[12]) * c.X + (top[2] - base[14]) * c.Z;
+        const double across = (top[0] - base[12]) * c.Z - (top[2] - base[14]) * c.X;
+        EXPECT_GT(along, 0.01 * up);
+        EXPECT_NEAR(across, 0.0, 1e-3 * up);
+    }
+    Winds[0] = LiveWind{};
 }
 
 // A placed impostor leans in its own frame: about its own foot, with the wind turned by
@@ -264,9 +328,14 @@ TEST_F(StudioLevelWindTest, AForestsImpostorLeansAboutItsOwnFoot) {
                             {&Winds[0], nullptr, nullptr, nullptr});
             return Pixels();
         };
-        const Outline still = OutlineOf(frame(WindSettings{}, 0.0), ground);
+        const Picture stillPicture = frame(WindSettings{}, 0.0);
+        const Outline still = OutlineOf(stillPicture, ground);
         ASSERT_GT(still.Top - still.Bottom, 20);
-        const Outline gust = OutlineOf(frame(Blowing(0, kWindStrengthSteps), kGustSeconds), ground);
+        const std::array<double, 2> foot = ScreenPoint(p.X, 0.0, p.Z);
+        const Picture gustPicture = frame(Blowing(0, kWindStrengthSteps), kGustSeconds);
+        const Outline gust = OutlineOf(gustPicture, ground);
+        const double footMove =
+            FootColumn(gustPicture, ground, foot) - FootColumn(stillPicture, ground, foot);
         // Where the tree's own +X goes on screen, at its top.
         auto screenX = [&](double x) {
             const double top = height * p.Scale;
@@ -274,12 +343,10 @@ TEST_F(StudioLevelWindTest, AForestsImpostorLeansAboutItsOwnFoot) {
         };
         const double along = screenX(1.0) > screenX(0.0) ? 1.0 : -1.0;
         EXPECT_GT((gust.TopX - still.TopX) * along, kMinLean);
-        EXPECT_LE(std::abs(gust.FootX - still.FootX), kMaxFootShift);
-        EXPECT_LE(std::abs(gust.Bottom - still.Bottom), 1);
+        EXPECT_LE(std::abs(footMove), kMaxFootShift);
         std::printf("placed at %.0f, %.0f, %d pixels tall: the top moved %.1f pixels with the "
                     "wind, the foot %.2f\n",
-                    p.X, p.Z, still.Top - still.Bottom, (gust.TopX - still.TopX) * along,
-                    gust.FootX - still.FootX);
+                    p.X, p.Z, still.Top - still.Bottom, (gust.TopX - still.TopX) * along, footMove);
     }
 }
 

@@ -182,10 +182,11 @@ std::array<int, 2> ImpostorViewsAround(const ImpostorDrawable& drawable, double 
     return {wrap(below), wrap(below + 1)};
 }
 
-std::uint64_t DrawImpostorDrawable(const ImpostorDrawable& drawable) {
+std::uint64_t DrawImpostorDrawable(const ImpostorDrawable& drawable, const GLfloat* standing) {
     if (drawable.Points == 0) return 0;
-    GLfloat modelview[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    GLfloat current[16];
+    if (!standing) glGetFloatv(GL_MODELVIEW_MATRIX, current);
+    const GLfloat* modelview = standing ? standing : current;
     double eyeX = 0.0, eyeZ = 0.0;
     if (!EyeInModelFrame(modelview, eyeX, eyeZ)) return 0;
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT);

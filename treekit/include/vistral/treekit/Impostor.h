@@ -87,7 +87,11 @@ void ReleaseImpostorDrawable(ImpostorDrawable& drawable);
 std::array<int, 2> ImpostorViewsAround(const ImpostorDrawable& drawable, double eyeX, double eyeZ);
 // Draws it at the current modelview (the tree's frame, any yaw, translation or uniform
 // scale) for the eye there, the points wide enough to meet at the tree's distance.
-// Lighting is off: the colours are baked. Returns the points drawn.
-std::uint64_t DrawImpostorDrawable(const ImpostorDrawable& drawable);
+// Lighting is off: the colours are baked. Returns the points drawn. `standing`, when
+// given, is the modelview of the tree standing upright, from which the views and the
+// points' size are chosen while the current one leans it (the wind): a lean then moves
+// the points without changing which of them are drawn.
+std::uint64_t DrawImpostorDrawable(const ImpostorDrawable& drawable,
+                                   const GLfloat* standing = nullptr);
 
 } // namespace vistral::treekit
