@@ -182,4 +182,23 @@ void PoseSkins(tinygltf::Model& m, double seconds) {
     }
 }
 
+std::vector<LoopMoment> LoopMoments(const tinygltf::Model& model) {
+    const double period = model.accessors[model.animations.at(0).samplers.at(0).input].maxValues[0];
+    return {{"rest", 0.0, true},
+            {"start", 0.0, true},
+            {"end", period, true},
+            {"middle", period / 2, false}};
+}
+
+std::vector<tinygltf::Model> PoseAtMoments(const tinygltf::Model& model,
+                                           const std::vector<LoopMoment>& moments) {
+    std::vector<tinygltf::Model> posed;
+    for (const LoopMoment& at : moments) {
+        posed.push_back(model);
+        if (at.Name == std::string("rest")) posed.back().animations.clear();
+        PoseSkins(posed.back(), at.Seconds);
+    }
+    return posed;
+}
+
 } // namespace exporttest

@@ -4,6 +4,8 @@
 
 #include <tiny_gltf.h>
 
+#include <vector>
+
 namespace exporttest {
 
 // Samples every animation channel at `seconds` (clamped to its keys; rotations
@@ -11,5 +13,19 @@ namespace exporttest {
 // positions and normals into the pose, and makes the mesh a plain one. Meshes must be
 // used by one node each, with tightly packed float positions and normals.
 void PoseSkins(tinygltf::Model& model, double seconds);
+
+// A moment of a wind file's loop: its name, when, and whether the tree must then be
+// exactly the static one.
+struct LoopMoment {
+    const char* Name;
+    double Seconds;
+    bool Still;
+};
+// The moments a wind file is checked at: the nodes' rest pose (no animation), both ends of
+// the loop (still), and its middle (swaying).
+std::vector<LoopMoment> LoopMoments(const tinygltf::Model& model);
+// The model posed at each moment, in order.
+std::vector<tinygltf::Model> PoseAtMoments(const tinygltf::Model& model,
+                                           const std::vector<LoopMoment>& moments);
 
 } // namespace exporttest

@@ -75,24 +75,9 @@ TEST(WindExport, TheLoopStartsAndEndsAtTheStaticTree) {
         const tinygltf::Model a = LoadModel(out / "still.glb");
         const tinygltf::Model b = LoadModel(out / "windy.glb");
         ASSERT_EQ(b.animations.size(), 1u) << s.Why;
-        const double period = b.accessors[b.animations[0].samplers[0].input].maxValues[0];
-        // The skins posed as a viewer does: in the rest pose of the nodes (no animation),
-        // at both ends of the loop, and in its middle.
-        struct Moment {
-            const char* Name;
-            double Seconds;
-            bool Still;
-        };
-        const Moment moments[] = {{"rest", 0.0, true},
-                                  {"start", 0.0, true},
-                                  {"end", period, true},
-                                  {"middle", period / 2, false}};
-        std::vector<tinygltf::Model> posed;
-        for (const Moment& at : moments) {
-            posed.push_back(b);
-            if (at.Name == std::string("rest")) posed.back().animations.clear();
-            PoseSkins(posed.back(), at.Seconds);
-        }
+        // The skins posed as a viewer does.
+        const std::vector<LoopMoment> moments = LoopMoments(b);
+        const std::vector<tinygltf::Model> posed = PoseAtMoments(b, moments);
         for (const std::string& name : s.Trees) {
             const tinygltf::Node* na = MeshNode(a, name);
             const tinygltf::Node* nb = MeshNode(b, name);

@@ -106,22 +106,8 @@ TEST_F(WindLevels, EveryLevelAtRestIsTheStaticLevelOnOneSkin) {
     ASSERT_EQ(Windy.skins.size(), 1u);
     ASSERT_EQ(Windy.animations.size(), 1u);
     EXPECT_EQ(Windy.skins[0].skeleton, NodeNamed(Windy, "tree_root"));
-    const double period = Windy.accessors[Windy.animations[0].samplers[0].input].maxValues[0];
-    struct Moment {
-        const char* Name;
-        double Seconds;
-        bool Still;
-    };
-    const Moment moments[] = {{"rest", 0.0, true},
-                              {"start", 0.0, true},
-                              {"end", period, true},
-                              {"middle", period / 2, false}};
-    std::vector<tinygltf::Model> posed;
-    for (const Moment& at : moments) {
-        posed.push_back(Windy);
-        if (at.Name == std::string("rest")) posed.back().animations.clear();
-        PoseSkins(posed.back(), at.Seconds);
-    }
+    const std::vector<LoopMoment> moments = LoopMoments(Windy);
+    const std::vector<tinygltf::Model> posed = PoseAtMoments(Windy, moments);
     for (int k = 0; k < kLevels; ++k) {
         const std::string name = Level("tree", k);
         const int ia = NodeNamed(Still, name), ib = NodeNamed(Windy, name);
