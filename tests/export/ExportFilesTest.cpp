@@ -190,16 +190,10 @@ TEST(ExportContent, AMissingImageGivesAPlainMaterialAndAWarning) {
     EXPECT_EQ(m.images.size(), 3u);
 }
 
-struct BadArgs {
-    const char* Why;
-    std::vector<std::string> Args;
-    const char* Reason; // part of the message
-};
-
 TEST(ExportErrors, BadArgumentsGiveTheUsageWithTheReasonAndStatusTwo) {
     TempFolder out;
     const std::string f = (out / "t.glb").string();
-    const BadArgs cases[] = {
+    const std::vector<RefusedCase> cases = {
         {"unknown option", {"tree", f, "--leaves-please"}, "--leaves-please"},
         {"preset out of range", {"tree", f, "--preset", "5"}, "--preset"},
         {"preset not a number", {"tree", f, "--preset", "one"}, "--preset"},
@@ -223,13 +217,7 @@ TEST(ExportErrors, BadArgumentsGiveTheUsageWithTheReasonAndStatusTwo) {
         {"unknown format", {"scene", (out / "t.fbx").string()}, ".glb, .gltf or .obj"},
         {"missing assets folder", {"scene", f, "--assets", (out / "none").string()}, "--assets"},
     };
-    for (const BadArgs& c : cases) {
-        const RunResult r = Export(c.Args);
-        EXPECT_EQ(r.Status, 2) << c.Why;
-        EXPECT_NE(r.Err.find("Usage:"), std::string::npos) << c.Why << ": " << r.Err;
-        EXPECT_NE(r.Err.find(c.Reason), std::string::npos) << c.Why << ": " << r.Err;
-        EXPECT_EQ(r.Out, "") << c.Why;
-    }
+    ExpectRefused(cases);
     EXPECT_TRUE(out.Names().empty());
 }
 

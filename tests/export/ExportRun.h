@@ -1,6 +1,8 @@
 // Runs the real tree_export program and collects what it says.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,5 +35,24 @@ class TempFolder {
   private:
     std::filesystem::path Folder;
 };
+
+// A command tree_export must refuse: why, its arguments, and a piece of the reason it gives.
+struct RefusedCase {
+    const char* Why;
+    std::vector<std::string> Args;
+    const char* Reason;
+};
+
+// Runs each command and expects the usage with the reason on stderr, exit status 2 and
+// nothing on stdout.
+inline void ExpectRefused(const std::vector<RefusedCase>& cases) {
+    for (const RefusedCase& c : cases) {
+        const RunResult r = Export(c.Args);
+        EXPECT_EQ(r.Status, 2) << c.Why << ": " << r.Err;
+        EXPECT_NE(r.Err.find("Usage:"), std::string::npos) << c.Why << ": " << r.Err;
+        EXPECT_NE(r.Err.find(c.Reason), std::string::npos) << c.Why << ": " << r.Err;
+        EXPECT_EQ(r.Out, "") << c.Why;
+    }
+}
 
 } // namespace exporttest

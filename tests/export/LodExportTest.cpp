@@ -300,16 +300,10 @@ TEST(ForestExport, ObjFlattensTheForestPerLevel) {
     EXPECT_LT(level1, whole);
 }
 
-struct BadArgs {
-    const char* Why;
-    std::vector<std::string> Args;
-    const char* Reason; // part of the message
-};
-
 TEST(LodExportErrors, BadLevelsAndForestsGiveTheUsageAndStatusTwoAndNoFiles) {
     TempFolder out;
     const std::string f = (out / "t.glb").string();
-    const BadArgs cases[] = {
+    const std::vector<RefusedCase> cases = {
         {"five levels", {"tree", f, "--lods", "5"}, "--lods"},
         {"no levels", {"tree", f, "--lods", "0"}, "--lods"},
         {"ratios not decreasing",
@@ -327,12 +321,7 @@ TEST(LodExportErrors, BadLevelsAndForestsGiveTheUsageAndStatusTwoAndNoFiles) {
          {"forest", f, "--count", "500", "--area", "20x20", "--kinds", "1", "--levels", "2"},
          "fit"},
     };
-    for (const BadArgs& c : cases) {
-        const RunResult r = Export(c.Args);
-        EXPECT_EQ(r.Status, 2) << c.Why << ": " << r.Err;
-        EXPECT_NE(r.Err.find("Usage:"), std::string::npos) << c.Why << ": " << r.Err;
-        EXPECT_NE(r.Err.find(c.Reason), std::string::npos) << c.Why << ": " << r.Err;
-    }
+    ExpectRefused(cases);
     EXPECT_TRUE(out.Names().empty());
 }
 

@@ -187,16 +187,10 @@ TEST(WindExport, OneJointPerBranchAndTheKeysTheOptionsAskFor) {
     }
 }
 
-struct BadWind {
-    const char* Why;
-    std::vector<std::string> Args;
-    const char* Reason; // part of the message
-};
-
 TEST(WindExport, BadWindGivesTheUsageWithTheReasonAndStatusTwo) {
     TempFolder out;
     const std::string f = (out / "t.glb").string();
-    const BadWind cases[] = {
+    const std::vector<RefusedCase> cases = {
         {"period 0", {"tree", f, "--wind", "--wind-period", "0"}, "period"},
         {"period too long", {"scene", f, "--wind", "--wind-period", "61"}, "period"},
         {"period not a number", {"tree", f, "--wind", "--wind-period", "nan"}, "period"},
@@ -209,13 +203,7 @@ TEST(WindExport, BadWindGivesTheUsageWithTheReasonAndStatusTwo) {
         {"a wind option without --wind", {"tree", f, "--wind-rate", "10"}, "--wind"},
         {"OBJ has no animation", {"tree", (out / "t.obj").string(), "--wind"}, "--wind"},
     };
-    for (const BadWind& c : cases) {
-        const RunResult r = Export(c.Args);
-        EXPECT_EQ(r.Status, 2) << c.Why;
-        EXPECT_NE(r.Err.find("Usage:"), std::string::npos) << c.Why << ": " << r.Err;
-        EXPECT_NE(r.Err.find(c.Reason), std::string::npos) << c.Why << ": " << r.Err;
-        EXPECT_EQ(r.Out, "") << c.Why;
-    }
+    ExpectRefused(cases);
     EXPECT_TRUE(out.Names().empty());
 
     const RunResult help = Export({"tree", "--help"});

@@ -388,16 +388,10 @@ TEST(WindForest, SameArgumentsSameBytesAndAssimpReadsThem) {
     }
 }
 
-struct BadWind {
-    const char* Why;
-    std::vector<std::string> Args;
-    const char* Reason; // part of the message
-};
-
 TEST(WindForest, BadCombinationsGiveTheUsageAndStatusTwoAndNoFile) {
     TempFolder out;
     const std::string f = (out / "f.glb").string();
-    const BadWind cases[] = {
+    const std::vector<RefusedCase> cases = {
         {"instanced skins",
          {"forest", f, "--wind", "--instancing", "--count", "4"},
          "--instancing"},
@@ -410,13 +404,8 @@ TEST(WindForest, BadCombinationsGiveTheUsageAndStatusTwoAndNoFile) {
         {"levels period", {"tree", f, "--lods", "4", "--wind", "--wind-period", "0"}, "period"},
         {"forest option without --wind", {"forest", f, "--wind-rate", "5"}, "--wind"},
     };
-    for (const BadWind& c : cases) {
-        const RunResult r = Export(c.Args);
-        EXPECT_EQ(r.Status, 2) << c.Why;
-        EXPECT_NE(r.Err.find("Usage:"), std::string::npos) << c.Why << ": " << r.Err;
-        EXPECT_NE(r.Err.find(c.Reason), std::string::npos) << c.Why << ": " << r.Err;
-        EXPECT_TRUE(out.Names().empty()) << c.Why;
-    }
+    ExpectRefused(cases);
+    EXPECT_TRUE(out.Names().empty());
 }
 
 } // namespace
