@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,8 +75,7 @@ struct Options {
 struct Studio {
     TreeSettings Settings = PresetSettings(1, 1); // what the user asked for last
     TreeSettings Shown;                           // what the tree on screen was built from
-    vistral::capture::CaptureResult ShownMeshes;
-    TreeLods Lods;          // the shown tree's levels
+    TreeLods Lods;          // the shown tree's levels; its level 0 capture is what a save writes
     bool LodsBuilt = false; // all of them; level 0 alone until others are wanted
     TreeBuilder Builder;
     int Choice = 0;      // the level drawn, or kByDistance
@@ -185,7 +185,8 @@ void ShowStatus(Studio& s) {
 
 void Save(Studio& s) {
     const std::string name = SaveFileName(s.Shown);
-    const std::string error = SaveTree(s.ShownMeshes, name);
+    const std::string error =
+        SaveTree(s.Lods.Chain.empty() ? vistral::capture::CaptureResult{} : s.Lods.Chain[0], name);
     s.Message = error.empty() ? "saved " + name : "not saved: " + error;
 }
 
@@ -218,12 +219,11 @@ void TakeBuild(Studio& s, BuiltTree&& built) {
         return;
     }
     const double uploadStart = static_cast<double>(GetTickCount());
-    UploadLevelZero(built.Meshes, s.Lods);
+    UploadLevelZero(std::move(built.Meshes), s.Lods);
     s.LodsBuilt = false;
     ForgetTree(s.Winds[0]);
     const double uploadMs = static_cast<double>(GetTickCount()) - uploadStart;
     s.Shown = built.Settings;
-    s.ShownMeshes = std::move(built.Meshes);
     std::snprintf(timing, sizeof timing, "rebuilt in %.0f ms", built.Milliseconds + uploadMs);
     s.BuildText = timing;
     s.Message.clear();
@@ -280,7 +280,9 @@ void TakeKind(Studio& s, const std::array<TreeSettings, kForestKinds>& wanted, B
 // frame where the tree's builder did nothing. True when they were built this frame.
 bool StepLevels(Studio& s, bool treeStepped) {
     if (s.LodsBuilt || s.Lods.Empty() || treeStepped || (s.Choice == 0 && !s.Forest)) return false;
-    const std::string error = BuildTreeLods(s.ShownMeshes, s.Shown.Seed, s.Lods);
+    // Taken out first: building the levels replaces the chain it is level 0 of.
+    const vistral::capture::CaptureResult tree = std::move(s.Lods.Chain[0]);
+    const std::string error = BuildTreeLods(tree, s.Shown.Seed, s.Lods);
     if (!error.empty()) s.Message = error;
     ForgetTree(s.Winds[0]);
     s.LodsBuilt = true;

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 
 namespace studio {
@@ -63,12 +64,12 @@ std::string BuildTreeLods(const capture::CaptureResult& tree, std::uint64_t seed
     return {};
 }
 
-void UploadLevelZero(const capture::CaptureResult& tree, TreeLods& out) {
+void UploadLevelZero(capture::CaptureResult tree, TreeLods& out) {
     ReleaseTreeLods(out);
     out.Meshes.push_back(UploadMeshes(tree));
-    out.Chain.push_back(tree);
     out.Triangles.push_back(tree.Triangles);
     out.Height = treekit::MeasureBounds(tree).Height();
+    out.Chain.push_back(std::move(tree));
 }
 
 void ReleaseTreeLods(TreeLods& lods) {

@@ -30,7 +30,8 @@ int NextLevelChoice(int choice);
 // One tree's levels, uploaded in the current context.
 struct TreeLods {
     std::vector<std::vector<GpuMesh>> Meshes; // levels 0 .. kImpostorLevel - 1
-    // The captures the levels were uploaded from, level 0 first: what the wind skins.
+    // The captures the levels were uploaded from, level 0 first: what the wind skins, and
+    // (level 0) what a save writes and the other levels are built from.
     std::vector<vistral::capture::CaptureResult> Chain;
     vistral::treekit::ImpostorDrawable Impostor; // empty when the bake failed
     // Per level, the impostor's last when baked: its triangles (none for the impostor,
@@ -49,9 +50,9 @@ struct TreeLods {
 std::string BuildTreeLods(const vistral::capture::CaptureResult& tree, std::uint64_t seed,
                           TreeLods& out);
 void ReleaseTreeLods(TreeLods& lods);
-// Level 0 alone (uploaded as it is): what a rebuilt tree shows until other levels are
-// wanted.
-void UploadLevelZero(const vistral::capture::CaptureResult& tree, TreeLods& out);
+// Level 0 alone (uploaded as it is, and kept): what a rebuilt tree shows until other
+// levels are wanted.
+void UploadLevelZero(vistral::capture::CaptureResult tree, TreeLods& out);
 
 // The level a tree gets: `choice` when it is a level the tree has (the last it has when
 // not), else the level for its on-screen height at `distance`.
